@@ -1,0 +1,54 @@
+// The small seams between the emulated PC and the host it runs on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pc/clock.h"
+
+namespace pc {
+
+class Machine;
+
+// What a person sees: the picture the adapter sends to the monitor, pointer included.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual void present(const Frame& frame) = 0;
+};
+
+class Input {
+public:
+    virtual ~Input() = default;
+    // Hands the machine what the host has for it: keys, pointer motion, buttons, a close request.
+    virtual void pump(Machine& machine) = 0;
+    // When the next pump may have work; never earlier than `now`.
+    virtual Nanoseconds next_pump(Nanoseconds now) const = 0;
+    // The machine is idle until `deadline`: wait for it, or return early when host input arrives.
+    virtual void wait(Clock& clock, Nanoseconds deadline) { clock.wait_until(deadline); }
+};
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual void beep(unsigned frequency_hz, unsigned duration_ms) = 0;
+};
+
+// Raw MIDI bytes to and from whatever is on the other end of the cable.
+class MidiLink {
+public:
+    virtual ~MidiLink() = default;
+    virtual void send(uint8_t byte, Nanoseconds now) = 0;
+    // Moves bytes that have arrived by `now` into `out`.
+    virtual void receive(std::vector<uint8_t>& out, Nanoseconds now) = 0;
+    // When a byte may next arrive (for a virtual clock to jump to); UINT64_MAX when none is due.
+    virtual Nanoseconds next_arrival(Nanoseconds now) const = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,43 @@
+#include "pc/lib/cpu.h"
+
+#include "pc/machine.h"
+
+namespace pc {
+
+void cpu_disable_interrupts() {
+    Machine& m = current_machine();
+    m.interrupt_point();
+    m.set_interrupts_enabled(false);
+}
+
+void cpu_enable_interrupts() {
+    Machine& m = current_machine();
+    m.set_interrupts_enabled(true);
+    m.interrupt_point();
+}
+
+uint16_t cpu_save_flags() {
+    Machine& m = current_machine();
+    m.interrupt_point();
+    return m.interrupts_enabled() ? FLAG_INTERRUPT : 0;
+}
+
+void cpu_restore_flags(uint16_t flags) {
+    Machine& m = current_machine();
+    m.set_interrupts_enabled((flags & FLAG_INTERRUPT) != 0);
+    m.interrupt_point();
+}
+
+uint8_t port_in(uint16_t port) {
+    Machine& m = current_machine();
+    m.interrupt_point();
+    return m.ports().in(port);
+}
+
+void port_out(uint16_t port, uint8_t value) {
+    Machine& m = current_machine();
+    m.interrupt_point();
+    m.ports().out(port, value);
+}
+
+}  // namespace pc

@@ -1,0 +1,83 @@
+// DOS services (INT 21h) as a C program's DOS library offers them. Calls that can fail answer -1
+// (or 0 where a count is the answer) and leave the DOS error code in dos_error().
+#pragma once
+
+#include <cstdint>
+
+#include "pc/vector_table.h"
+
+namespace pc {
+
+// Error codes as DOS reports them.
+constexpr uint16_t DOS_ERROR_FILE_NOT_FOUND = 2;
+constexpr uint16_t DOS_ERROR_PATH_NOT_FOUND = 3;
+constexpr uint16_t DOS_ERROR_TOO_MANY_FILES = 4;
+constexpr uint16_t DOS_ERROR_ACCESS_DENIED = 5;
+constexpr uint16_t DOS_ERROR_INVALID_HANDLE = 6;
+constexpr uint16_t DOS_ERROR_NO_MORE_FILES = 18;
+uint16_t dos_error();
+
+// Vectors: functions 25h and 35h.
+Vector dos_get_vector(uint8_t n);
+void dos_set_vector(uint8_t n, const Vector& v);
+
+// Critical errors: DOS calls vector 24h with AH = device error word high byte (bit 7: not a disk),
+// AL = drive, DI = error code (0-12), BP:SI = device header. The handler answers in AL.
+constexpr uint8_t CRITICAL_IGNORE = 0;
+constexpr uint8_t CRITICAL_RETRY = 1;
+constexpr uint8_t CRITICAL_ABORT = 2;
+constexpr uint8_t CRITICAL_FAIL = 3;
+// NOTE: a handler may also skip DOS's frame and go straight back to the program (it pops the
+// stack itself). We model that answer as this value in AL: the DOS call then fails with error 3.
+constexpr uint8_t CRITICAL_RETURN_TO_PROGRAM = 0x80;
+
+// Handle files: functions 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h, 42h, 43h.
+enum : uint8_t { DOS_OPEN_READ = 0, DOS_OPEN_WRITE = 1, DOS_OPEN_READ_WRITE = 2 };
+constexpr uint16_t DOS_ATTR_READ_ONLY = 0x01, DOS_ATTR_HIDDEN = 0x02, DOS_ATTR_SYSTEM = 0x04,
+                   DOS_ATTR_VOLUME = 0x08, DOS_ATTR_DIRECTORY = 0x10, DOS_ATTR_ARCHIVE = 0x20;
+int16_t dos_create(const char* path, uint16_t attributes);
+int16_t dos_open(const char* path, uint8_t access);
+int16_t dos_close(int16_t handle);  // 0 or -1
+int32_t dos_read(int16_t handle, void* buffer, uint16_t count);         // bytes read or -1
+int32_t dos_write(int16_t handle, const void* buffer, uint16_t count);  // bytes written or -1
+enum : uint8_t { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2 };
+int32_t dos_seek(int16_t handle, int32_t offset, uint8_t origin);  // new position or -1
+int16_t dos_delete(const char* path);
+int16_t dos_get_attributes(const char* path);  // attributes or -1
+int16_t dos_set_attributes(const char* path, uint16_t attributes);
+int16_t dos_rename(const char* from, const char* to);  // function 56h
+
+// Drives and directories: 0Eh, 19h, 3Bh, 47h. Drive numbers: 0 = A for 0Eh/19h, 1 = A for 47h.
+uint8_t dos_select_drive(uint8_t drive);  // answers the number of logical drives
+uint8_t dos_get_drive();
+int16_t dos_change_directory(const char* path);
+// The current directory of `drive` (0 = default), without drive or leading backslash.
+int16_t dos_get_directory(uint8_t drive, char* buffer64);
+
+// Find first and next (4Eh, 4Fh) into the program's disk transfer area record.
+struct DosFindData {
+    uint8_t reserved[21];
+    uint8_t attributes;
+    uint16_t time;
+    uint16_t date;
+    uint32_t size;
+    char name[13];  // 8.3, upper case, NUL-terminated
+};
+int16_t dos_find_first(const char* mask, uint16_t attributes, DosFindData* data);
+int16_t dos_find_next(DosFindData* data);
+
+// The environment block: the value of NAME, or null.
+const char* dos_getenv(const char* name);
+
+// Console: 06h (direct output, no Ctrl-C check) and standard output (handle 1).
+void dos_direct_console_output(uint8_t ch);
+void dos_write_stdout(const char* text);
+
+// 4Bh: runs `program` with the null-ended argument vector `args` and waits for it to end; -1 when
+// it cannot be started.
+int16_t dos_exec(const char* program, const char* const* args);
+
+// 4Ch: ends the program with `status`; does not return.
+[[noreturn]] void dos_terminate(uint8_t status);
+
+}  // namespace pc

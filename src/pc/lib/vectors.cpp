@@ -1,0 +1,18 @@
+#include "pc/lib/dos.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+Vector dos_get_vector(uint8_t n) {
+    Machine& m = current_machine();
+    m.interrupt_point();
+    return m.vectors().get(n);
+}
+
+void dos_set_vector(uint8_t n, const Vector& v) {
+    Machine& m = current_machine();
+    m.interrupt_point();
+    m.vectors().set(n, v);
+}
+
+}  // namespace pc

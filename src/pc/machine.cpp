@@ -1,0 +1,149 @@
+#include "pc/machine.h"
+
+#include <algorithm>
+
+#include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
+#include "pc/cga_memory.h"
+#include "pc/dos.h"
+#include "pc/ega_graphics_controller.h"
+#include "pc/ega_sequencer.h"
+#include "pc/fonts.h"
+#include "pc/graphics.h"
+#include "pc/mouse_driver.h"
+#include "pc/pic.h"
+#include "pc/planar_memory.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
+#include "pc/video_renderer.h"
+
+namespace pc {
+
+namespace {
+
+constexpr Nanoseconds PRESENT_PERIOD = NS_PER_MS * 1000 / 60;
+// How long a real-time idle wait may last before the machine looks around again.
+constexpr Nanoseconds MAX_IDLE_WAIT = 2 * NS_PER_MS;
+constexpr Nanoseconds NEVER = UINT64_MAX;
+
+Machine* bound = nullptr;
+
+std::unique_ptr<Clock> make_clock(bool virtual_time) {
+    if (virtual_time) return std::make_unique<VirtualClock>();
+    return std::make_unique<RealClock>();
+}
+
+}  // namespace
+
+Machine& current_machine() { return *bound; }
+void bind_machine(Machine* machine) { bound = machine; }
+
+Machine::Machine(MachineConfig config)
+    : config_(std::move(config)), clock_(make_clock(config_.virtual_time)) {
+    pic_ = std::make_unique<Pic>(*this);
+    timer_ = std::make_unique<Timer>(*this);
+    keyboard_ = std::make_unique<BiosKeyboard>(*this);
+    speaker_ = std::make_unique<Speaker>(*this);
+    fonts_ = std::make_unique<Fonts>(*this);
+    cga_memory_ = std::make_unique<CgaMemory>(*this);
+    graphics_controller_ = std::make_unique<EgaGraphicsController>(*this);
+    sequencer_ = std::make_unique<EgaSequencer>(*this);
+    planar_memory_ = std::make_unique<PlanarMemory>(*this);
+    bios_video_ = std::make_unique<BiosVideo>(*this);
+    graphics_ = std::make_unique<Graphics>(*this);
+    video_renderer_ = std::make_unique<VideoRenderer>(*this);
+    mouse_ = std::make_unique<MouseDriver>(*this);
+    dos_ = std::make_unique<Dos>(*this);
+}
+
+Machine::~Machine() = default;
+
+void Machine::set_interrupts_enabled(bool on) {
+    interrupts_enabled_ = on;
+    if (on) reschedule();
+}
+
+void Machine::remove_scheduled(Scheduled* s) {
+    scheduled_.erase(std::remove(scheduled_.begin(), scheduled_.end(), s), scheduled_.end());
+}
+
+void Machine::interrupt_point() {
+    clock_->charge_call();
+    if (!interrupts_enabled_ || in_service_) return;
+    const Nanoseconds now = clock_->now();
+    if (now >= next_due_) service(now);
+    if (close_requested_ && !close_delivered_) {
+        close_delivered_ = true;
+        throw CloseRequest{};
+    }
+}
+
+void Machine::service(Nanoseconds now) {
+    in_service_ = true;
+    if (input_ && now >= next_pump_) {
+        input_->pump(*this);
+        next_pump_ = input_->next_pump(clock_->now());
+    }
+    for (size_t i = 0; i < scheduled_.size(); ++i) {
+        if (scheduled_[i]->next_event() <= now) scheduled_[i]->service(now);
+    }
+    if (display_ && dirty_ && now >= next_present_) {
+        present_now();
+        next_present_ = now + PRESENT_PERIOD;
+    }
+    in_service_ = false;
+    compute_next_due(now);
+}
+
+void Machine::compute_next_due(Nanoseconds now) {
+    Nanoseconds due = input_ ? next_pump_ : NEVER;
+    for (Scheduled* s : scheduled_) due = std::min(due, s->next_event());
+    if (display_ && dirty_) due = std::min(due, next_present_);
+    next_due_ = std::max(due, now);
+}
+
+void Machine::idle(Nanoseconds limit) {
+    const Nanoseconds now = clock_->now();
+    compute_next_due(now);
+    if (clock_->is_virtual()) {
+        const Nanoseconds until = std::min(next_due_, limit);
+        if (until != NEVER) clock_->wait_until(until);
+    } else {
+        const Nanoseconds deadline = std::min({next_due_, limit, now + MAX_IDLE_WAIT});
+        if (input_) {
+            input_->wait(*clock_, deadline);
+            reschedule();
+        } else {
+            clock_->wait_until(deadline);
+        }
+    }
+    interrupt_point();
+}
+
+void Machine::raise_interrupt(uint8_t n, Registers& regs) {
+    const Vector& v = vectors_.get(n);
+    if (v.kind != Vector::Kind::Handler || !v.handler) return;
+    const bool was_enabled = interrupts_enabled_;
+    interrupts_enabled_ = false;
+    v.handler(regs);
+    interrupts_enabled_ = was_enabled;
+}
+
+void Machine::request_close() {
+    close_requested_ = true;
+    reschedule();
+}
+
+Frame Machine::render(bool with_pointer) {
+    Frame frame;
+    video_renderer_->render(frame);
+    if (with_pointer) mouse_->draw_pointer(frame);
+    return frame;
+}
+
+void Machine::present_now() {
+    dirty_ = false;
+    if (display_) display_->present(render(true));
+}
+
+}  // namespace pc

@@ -1,0 +1,179 @@
+// One emulated PC: it owns every device and delivers asynchronous events (timer ticks, keys, mouse
+// events, MIDI bytes, presentation) at interrupt points, inside platform calls, while the
+// emulated interrupt flag is set. Everything runs on one thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/backends.h"
+#include "pc/bios_data_area.h"
+#include "pc/clock.h"
+#include "pc/port_bus.h"
+#include "pc/registers.h"
+#include "pc/vector_table.h"
+
+namespace pc {
+
+class Timer;
+class BiosKeyboard;
+class CgaMemory;
+class EgaGraphicsController;
+class EgaSequencer;
+class PlanarMemory;
+class BiosVideo;
+class Fonts;
+class Graphics;
+class VideoRenderer;
+class MouseDriver;
+class Dos;
+class Pic;
+class Speaker;
+
+enum class Adapter : uint8_t { Vga, Ega, Ega64, Cga, Mda };
+
+struct DriveMapping {
+    char letter;           // 'A' to 'Z'
+    std::string host_dir;  // absolute host path
+};
+
+struct MachineConfig {
+    Adapter adapter = Adapter::Vga;
+    bool mouse = true;
+    bool virtual_time = false;
+    uint32_t far_memory = 512 * 1024;
+    std::vector<DriveMapping> drives;  // none: C: is the host root
+    std::string host_cwd;              // the current directory at start; empty: the host's own
+    std::vector<std::string> environment;  // NAME=value, as the host has them
+};
+
+// Something with events of its own in time: serviced at the interrupt point when it is due.
+class Scheduled {
+public:
+    virtual ~Scheduled() = default;
+    virtual Nanoseconds next_event() const = 0;  // UINT64_MAX when nothing is due
+    virtual void service(Nanoseconds now) = 0;
+};
+
+// Thrown at an interrupt point once the host asked to close (the window's close button): the
+// program unwinds to its frame and shuts down as Quit Program would.
+struct CloseRequest {};
+
+// Thrown when the program ends through DOS (function 4Ch, or a critical error answered abort).
+struct ProgramExit {
+    int status;
+};
+
+class Machine {
+public:
+    explicit Machine(MachineConfig config);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    const MachineConfig& config() const { return config_; }
+    Clock& clock() { return *clock_; }
+    VectorTable& vectors() { return vectors_; }
+    BiosDataArea& bios_data() { return bios_data_; }
+    PortBus& ports() { return ports_; }
+
+    Timer& timer() { return *timer_; }
+    BiosKeyboard& keyboard() { return *keyboard_; }
+    CgaMemory& cga_memory() { return *cga_memory_; }
+    EgaGraphicsController& graphics_controller() { return *graphics_controller_; }
+    EgaSequencer& sequencer() { return *sequencer_; }
+    PlanarMemory& planar_memory() { return *planar_memory_; }
+    BiosVideo& bios_video() { return *bios_video_; }
+    Fonts& fonts() { return *fonts_; }
+    Graphics& graphics() { return *graphics_; }
+    VideoRenderer& video_renderer() { return *video_renderer_; }
+    MouseDriver& mouse() { return *mouse_; }
+    Dos& dos() { return *dos_; }
+    Pic& pic() { return *pic_; }
+    Speaker& speaker() { return *speaker_; }
+
+    void set_display(Display* d) { display_ = d; }
+    void set_input(Input* i) { input_ = i; }
+    void set_audio(Audio* a) { audio_ = a; }
+    Audio* audio() const { return audio_; }
+
+    // The emulated interrupt flag.
+    bool interrupts_enabled() const { return interrupts_enabled_; }
+    void set_interrupts_enabled(bool on);
+
+    // Charged and checked by every platform call.
+    void interrupt_point();
+    // The program polled (key test, status port) and found nothing new: wait for the next event,
+    // or until `limit` if that comes first.
+    void idle(Nanoseconds limit = UINT64_MAX);
+    // Calls the handler on vector n as an interrupt would: flag clear inside, restored after.
+    // Empty and IRET vectors do nothing.
+    void raise_interrupt(uint8_t n, Registers& regs);
+
+    void add_scheduled(Scheduled* s) { scheduled_.push_back(s); }
+    void remove_scheduled(Scheduled* s);
+    // Something changed that a pump or service must see sooner than planned.
+    void reschedule() { next_due_ = 0; }
+
+    void request_close();
+    bool close_requested() const { return close_requested_; }
+
+    // The picture as the monitor shows it; the pointer drawn over it when asked.
+    Frame render(bool with_pointer);
+    void present_now();
+    // Video memory or the pointer changed since the last presentation.
+    void mark_dirty() { dirty_ = true; }
+
+private:
+    void service(Nanoseconds now);
+    void compute_next_due(Nanoseconds now);
+
+    MachineConfig config_;
+    std::unique_ptr<Clock> clock_;
+    VectorTable vectors_;
+    BiosDataArea bios_data_;
+    PortBus ports_;
+    std::vector<Scheduled*> scheduled_;
+
+    std::unique_ptr<Timer> timer_;
+    std::unique_ptr<BiosKeyboard> keyboard_;
+    std::unique_ptr<CgaMemory> cga_memory_;
+    std::unique_ptr<EgaGraphicsController> graphics_controller_;
+    std::unique_ptr<EgaSequencer> sequencer_;
+    std::unique_ptr<PlanarMemory> planar_memory_;
+    std::unique_ptr<BiosVideo> bios_video_;
+    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<VideoRenderer> video_renderer_;
+    std::unique_ptr<MouseDriver> mouse_;
+    std::unique_ptr<Dos> dos_;
+    std::unique_ptr<Pic> pic_;
+    std::unique_ptr<Speaker> speaker_;
+
+    Display* display_ = nullptr;
+    Input* input_ = nullptr;
+    Audio* audio_ = nullptr;
+
+    bool interrupts_enabled_ = true;
+    bool in_service_ = false;
+    bool close_requested_ = false;
+    bool close_delivered_ = false;
+    bool dirty_ = true;
+    Nanoseconds next_due_ = 0;
+    Nanoseconds next_present_ = 0;
+    Nanoseconds next_pump_ = 0;
+};
+
+// The machine the program runs on. The host binds it before calling the program's entry.
+Machine& current_machine();
+void bind_machine(Machine* machine);
+
+class MachineBinding {
+public:
+    explicit MachineBinding(Machine& m) { bind_machine(&m); }
+    ~MachineBinding() { bind_machine(nullptr); }
+};
+
+}  // namespace pc

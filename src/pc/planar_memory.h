@@ -1,0 +1,40 @@
+// EGA/VGA display memory at segment A000h: four 64 KiB bit planes. A processor access goes through
+// the Graphics Controller (read mode, read map select, latches, write modes, function, bit mask,
+// set/reset) and the Sequencer's map mask, exactly as the hardware applies them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+constexpr uint32_t PLANE_BYTES = 0x10000;
+constexpr int PLANE_COUNT = 4;
+
+class PlanarMemory {
+public:
+    explicit PlanarMemory(Machine& machine);
+
+    // A processor read at A000:offset: loads all four latches, answers per the read mode.
+    uint8_t read(uint16_t offset);
+    // A processor write at A000:offset, through the write mode and the map mask.
+    void write(uint16_t offset, uint8_t value);
+    void clear();
+
+    // Raw plane access for the renderer, the graphics library and the screen reader; it bypasses
+    // the registers and leaves the latches alone.
+    const uint8_t* plane(int p) const { return planes_[p].data(); }
+    uint8_t* plane(int p) { return planes_[p].data(); }
+    uint8_t latch(int p) const { return latches_[p]; }
+    // The colour 0-15 of pixel (x, y) of a mode with `bytes_per_row` bytes a pixel row.
+    uint8_t pixel(int x, int y, int bytes_per_row = 80) const;
+
+private:
+    Machine& machine_;
+    std::array<std::array<uint8_t, PLANE_BYTES>, PLANE_COUNT> planes_{};
+    std::array<uint8_t, PLANE_COUNT> latches_{};
+};
+
+}  // namespace pc

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "pc/bios_keyboard.h"
+#include "pc/lib/bios.h"
+#include "pc/lib/cpu.h"
+#include "pc/lib/dos.h"
+#include "pc/timer.h"
+#include "support/test_machine.h"
+
+namespace {
+
+int hook_calls = 0;
+void count_hook(pc::Registers&) { ++hook_calls; }
+
+TEST(Timer, TicksAtTheBiosRateAndCallsTheUserHook) {
+    test::TestMachine t;
+    hook_calls = 0;
+    pc::dos_set_vector(pc::USER_TIMER_VECTOR, pc::Vector::to(count_hook));
+    t.run_for_ms(1000);
+    // 1193182 / 65536 = 18.2065 ticks a second.
+    EXPECT_EQ(t.machine.bios_data().dword(pc::bda::TIMER_TICKS), 18u);
+    EXPECT_EQ(hook_calls, 18);
+}
+
+TEST(Timer, NoTickIsDeliveredWhileInterruptsAreOffAndLateOnesCatchUp) {
+    test::TestMachine t;
+    hook_calls = 0;
+    pc::dos_set_vector(pc::USER_TIMER_VECTOR, pc::Vector::to(count_hook));
+    pc::cpu_disable_interrupts();
+    t.run_for_ms(200);
+    EXPECT_EQ(hook_calls, 0);
+    pc::cpu_enable_interrupts();
+    EXPECT_EQ(hook_calls, 3);
+}
+
+TEST(Keyboard, TestLeavesTheKeyAndWaitTakesIt) {
+    test::TestMachine t;
+    t.input.at_ms(100, [](pc::Machine& m) { m.keyboard().press(0x1C0D); });
+    uint16_t code = 0;
+    EXPECT_FALSE(pc::bios_key_ready(&code));
+    EXPECT_EQ(pc::bios_key_wait(), 0x1C0D);
+    EXPECT_GE(t.now_ms(), 100u);
+    EXPECT_FALSE(pc::bios_key_ready(&code));
+}
+
+TEST(Keyboard, CtrlBreakCallsVector1BhAndLeavesAZeroKey) {
+    test::TestMachine t;
+    hook_calls = 0;
+    pc::dos_set_vector(pc::CTRL_BREAK_VECTOR, pc::Vector::to(count_hook));
+    t.machine.keyboard().ctrl_break();
+    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(pc::bios_key_wait(), 0);
+}
+
+TEST(Keyboard, AFullBufferDropsTheSixteenthKey) {
+    test::TestMachine t;
+    for (uint16_t k = 1; k <= 16; ++k) t.machine.keyboard().press(k);
+    for (uint16_t k = 1; k <= 15; ++k) EXPECT_EQ(pc::bios_key_wait(), k);
+    uint16_t code = 0;
+    EXPECT_FALSE(pc::bios_key_ready(&code));
+}
+
+TEST(Ports, UnknownPortsFloatAndThePicMaskReadsBack) {
+    test::TestMachine t;
+    EXPECT_EQ(pc::port_in(0x2F0), 0xFF);
+    pc::port_out(0x21, 0x5A);
+    EXPECT_EQ(pc::port_in(0x21), 0x5A);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// A headless PC on a virtual clock, bound as the machine the program runs on, with input events
+// scheduled at exact virtual times.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "pc/machine.h"
+
+namespace test {
+
+using Event = std::function<void(pc::Machine&)>;
+
+class TimedInput final : public pc::Input {
+public:
+    // Runs `event` at the first interrupt point at or after `when`.
+    void at(pc::Nanoseconds when, Event event) { events_.emplace(when, std::move(event)); }
+    void at_ms(uint64_t ms, Event event) { at(ms * pc::NS_PER_MS, std::move(event)); }
+
+    void pump(pc::Machine& machine) override;
+    pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
+    bool done() const { return events_.empty(); }
+
+private:
+    std::multimap<pc::Nanoseconds, Event> events_;
+};
+
+inline pc::MachineConfig virtual_config(pc::MachineConfig config = {}) {
+    config.virtual_time = true;
+    return config;
+}
+
+struct TestMachine {
+    explicit TestMachine(pc::MachineConfig config = {}) : machine(virtual_config(std::move(config))) {
+        machine.set_input(&input);
+    }
+    ~TestMachine() { machine.set_input(nullptr); }
+
+    uint64_t now_ms() { return machine.clock().now() / pc::NS_PER_MS; }
+    // Runs the machine's events until `ms` of virtual time have passed, as an idle program would.
+    void run_for_ms(uint64_t ms);
+
+    pc::Machine machine;
+    pc::MachineBinding binding{machine};
+    TimedInput input;
+};
+
+}  // namespace test

@@ -11,6 +11,7 @@
 #include "pc/backends.h"
 #include "pc/bios_data_area.h"
 #include "pc/clock.h"
+#include "pc/lib/program.h"
 #include "pc/port_bus.h"
 #include "pc/registers.h"
 #include "pc/vector_table.h"
@@ -55,15 +56,6 @@ public:
     virtual ~Scheduled() = default;
     virtual Nanoseconds next_event() const = 0;  // UINT64_MAX when nothing is due
     virtual void service(Nanoseconds now) = 0;
-};
-
-// Thrown at an interrupt point once the host asked to close (the window's close button): the
-// program unwinds to its frame and shuts down as Quit Program would.
-struct CloseRequest {};
-
-// Thrown when the program ends through DOS (function 4Ch, or a critical error answered abort).
-struct ProgramExit {
-    int status;
 };
 
 class Machine {

@@ -24,3 +24,8 @@ extern ProgramState program_state;
 extern uint8_t auto_connect_at_start;  // -A
 extern uint8_t monochrome;             // -M, or forced by the two-colour mode
 extern uint8_t mpu_enabled;            // on; -N turns it off
+
+// The start directories of the .612, .SMP and .SYX load formats: the values of "S612", "S612SV" and
+// "S612SYX" in the environment block, not copied; null when a variable is not set.
+constexpr int LOAD_FORMAT_COUNT = 3;
+extern const char* format_directories[LOAD_FORMAT_COUNT];

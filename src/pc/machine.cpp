@@ -11,6 +11,7 @@
 #include "pc/fonts.h"
 #include "pc/graphics.h"
 #include "pc/mouse_driver.h"
+#include "pc/mpu401.h"
 #include "pc/pic.h"
 #include "pc/planar_memory.h"
 #include "pc/speaker.h"
@@ -22,8 +23,10 @@ namespace pc {
 namespace {
 
 constexpr Nanoseconds PRESENT_PERIOD = NS_PER_MS * 1000 / 60;
-// How long a real-time idle wait may last before the machine looks around again.
-constexpr Nanoseconds MAX_IDLE_WAIT = 2 * NS_PER_MS;
+// How long a real-time idle wait may last before the machine looks around again. Every device
+// with a time of its own is due sooner anyway; a shorter wait only costs the host CPU while the
+// program polls (2 ms: about 3 % of a core in a window, 10 ms: about 1 %).
+constexpr Nanoseconds MAX_IDLE_WAIT = 10 * NS_PER_MS;
 constexpr Nanoseconds NEVER = UINT64_MAX;
 
 Machine* bound = nullptr;
@@ -54,6 +57,7 @@ Machine::Machine(MachineConfig config)
     video_renderer_ = std::make_unique<VideoRenderer>(*this);
     mouse_ = std::make_unique<MouseDriver>(*this);
     dos_ = std::make_unique<Dos>(*this);
+    if (config_.mpu401) mpu401_ = std::make_unique<Mpu401>(*this);
 }
 
 Machine::~Machine() = default;
@@ -80,10 +84,8 @@ void Machine::interrupt_point() {
 
 void Machine::service(Nanoseconds now) {
     in_service_ = true;
-    if (input_ && now >= next_pump_) {
-        input_->pump(*this);
-        next_pump_ = input_->next_pump(clock_->now());
-    }
+    // Asked afresh each time: input may be queued at any moment by the host or a test.
+    if (input_ && input_->next_pump(now) <= now) input_->pump(*this);
     for (size_t i = 0; i < scheduled_.size(); ++i) {
         if (scheduled_[i]->next_event() <= now) scheduled_[i]->service(now);
     }
@@ -96,7 +98,7 @@ void Machine::service(Nanoseconds now) {
 }
 
 void Machine::compute_next_due(Nanoseconds now) {
-    Nanoseconds due = input_ ? next_pump_ : NEVER;
+    Nanoseconds due = input_ ? input_->next_pump(now) : NEVER;
     for (Scheduled* s : scheduled_) due = std::min(due, s->next_event());
     if (display_ && dirty_) due = std::min(due, next_present_);
     next_due_ = std::max(due, now);

@@ -32,6 +32,7 @@ class MouseDriver;
 class Dos;
 class Pic;
 class Speaker;
+class Mpu401;
 
 enum class Adapter : uint8_t { Vga, Ega, Ega64, Cga, Mda };
 
@@ -48,6 +49,12 @@ struct MachineConfig {
     std::vector<DriveMapping> drives;  // none: C: is the host root
     std::string host_cwd;              // the current directory at start; empty: the host's own
     std::vector<std::string> environment;  // NAME=value, as the host has them
+    bool echo_stdout = false;              // DOS standard output goes to the host's stdout too
+    bool mpu401 = true;                    // false: no MIDI card, its ports float
+    bool midi_pacing = true;               // each byte out keeps the card busy for its wire time
+    bool mpu_busy_stuck = false;           // test: the card never takes a byte
+    bool mpu_drop_ack = false;             // test: the card obeys commands but sends no acknowledge
+    int mpu_f8_before_ack = 0;             // test: timing-clock bytes queued before each acknowledge
 };
 
 // Something with events of its own in time: serviced at the interrupt point when it is due.
@@ -85,11 +92,18 @@ public:
     Dos& dos() { return *dos_; }
     Pic& pic() { return *pic_; }
     Speaker& speaker() { return *speaker_; }
+    Mpu401* mpu401() { return mpu401_.get(); }  // null when the PC has no MIDI card
 
     void set_display(Display* d) { display_ = d; }
     void set_input(Input* i) { input_ = i; }
     void set_audio(Audio* a) { audio_ = a; }
     Audio* audio() const { return audio_; }
+    // The cable on the MIDI card's sockets; null: nothing plugged in.
+    void set_midi_link(MidiLink* link) {
+        midi_link_ = link;
+        reschedule();
+    }
+    MidiLink* midi_link() const { return midi_link_; }
 
     // The emulated interrupt flag.
     bool interrupts_enabled() const { return interrupts_enabled_; }
@@ -143,10 +157,12 @@ private:
     std::unique_ptr<Dos> dos_;
     std::unique_ptr<Pic> pic_;
     std::unique_ptr<Speaker> speaker_;
+    std::unique_ptr<Mpu401> mpu401_;
 
     Display* display_ = nullptr;
     Input* input_ = nullptr;
     Audio* audio_ = nullptr;
+    MidiLink* midi_link_ = nullptr;
 
     bool interrupts_enabled_ = true;
     bool in_service_ = false;
@@ -155,7 +171,6 @@ private:
     bool dirty_ = true;
     Nanoseconds next_due_ = 0;
     Nanoseconds next_present_ = 0;
-    Nanoseconds next_pump_ = 0;
 };
 
 // The machine the program runs on. The host binds it before calling the program's entry.

@@ -14,7 +14,7 @@ constexpr uint32_t PLANE_BYTES = 0x10000;
 constexpr int PLANE_COUNT = 4;
 
 class PlanarMemory {
-public:
+  public:
     explicit PlanarMemory(Machine& machine);
 
     // A processor read at A000:offset: loads all four latches, answers per the read mode.
@@ -31,8 +31,11 @@ public:
     // The colour 0-15 of pixel (x, y) of a mode with `bytes_per_row` bytes a pixel row.
     uint8_t pixel(int x, int y, int bytes_per_row = 80) const;
 
-private:
+  private:
+    uint8_t processor_data(int p, uint8_t value) const;
+
     Machine& machine_;
+    uint32_t address_mask_;  // a 64 KiB card has 16 KiB a plane, seen again and again
     std::array<std::array<uint8_t, PLANE_BYTES>, PLANE_COUNT> planes_{};
     std::array<uint8_t, PLANE_COUNT> latches_{};
 };

@@ -9,20 +9,29 @@
 namespace pc {
 
 // Error codes as DOS reports them.
+constexpr uint16_t DOS_ERROR_INVALID_FUNCTION = 1;
 constexpr uint16_t DOS_ERROR_FILE_NOT_FOUND = 2;
 constexpr uint16_t DOS_ERROR_PATH_NOT_FOUND = 3;
 constexpr uint16_t DOS_ERROR_TOO_MANY_FILES = 4;
 constexpr uint16_t DOS_ERROR_ACCESS_DENIED = 5;
 constexpr uint16_t DOS_ERROR_INVALID_HANDLE = 6;
+constexpr uint16_t DOS_ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr uint16_t DOS_ERROR_INVALID_ACCESS = 12;
+constexpr uint16_t DOS_ERROR_INVALID_DRIVE = 15;
+constexpr uint16_t DOS_ERROR_NOT_SAME_DEVICE = 17;
 constexpr uint16_t DOS_ERROR_NO_MORE_FILES = 18;
+constexpr uint16_t DOS_ERROR_FAIL_ON_CRITICAL = 83;  // the critical-error handler answered fail
+// The code of the last call that failed; a call that succeeds leaves it as it was.
 uint16_t dos_error();
 
 // Vectors: functions 25h and 35h.
 Vector dos_get_vector(uint8_t n);
 void dos_set_vector(uint8_t n, const Vector& v);
 
-// Critical errors: DOS calls vector 24h with AH = device error word high byte (bit 7: not a disk),
-// AL = drive, DI = error code (0-12), BP:SI = device header. The handler answers in AL.
+// Critical errors: DOS calls vector 24h with AH = device error word high byte (bit 7: not a disk,
+// bit 0: a write), AL = drive (0 = A), DI = error code (0-12), BP:SI = device header. The handler
+// answers in AL. With no handler on the vector the answer is abort.
+constexpr uint8_t CRITICAL_ERROR_VECTOR = 0x24;
 constexpr uint8_t CRITICAL_IGNORE = 0;
 constexpr uint8_t CRITICAL_RETRY = 1;
 constexpr uint8_t CRITICAL_ABORT = 2;
@@ -37,9 +46,11 @@ constexpr uint16_t DOS_ATTR_READ_ONLY = 0x01, DOS_ATTR_HIDDEN = 0x02, DOS_ATTR_S
                    DOS_ATTR_VOLUME = 0x08, DOS_ATTR_DIRECTORY = 0x10, DOS_ATTR_ARCHIVE = 0x20;
 int16_t dos_create(const char* path, uint16_t attributes);
 int16_t dos_open(const char* path, uint8_t access);
-int16_t dos_close(int16_t handle);  // 0 or -1
-int32_t dos_read(int16_t handle, void* buffer, uint16_t count);         // bytes read or -1
-int32_t dos_write(int16_t handle, const void* buffer, uint16_t count);  // bytes written or -1
+int16_t dos_close(int16_t handle);                               // 0 or -1
+int32_t dos_read(int16_t handle, void* buffer, uint16_t count);  // bytes read or -1
+// Bytes written or -1; fewer than `count` when the disk is full. A count of 0 cuts the file at the
+// current position.
+int32_t dos_write(int16_t handle, const void* buffer, uint16_t count);
 enum : uint8_t { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2 };
 int32_t dos_seek(int16_t handle, int32_t offset, uint8_t origin);  // new position or -1
 int16_t dos_delete(const char* path);
@@ -73,8 +84,8 @@ const char* dos_getenv(const char* name);
 void dos_direct_console_output(uint8_t ch);
 void dos_write_stdout(const char* text);
 
-// 4Bh: runs `program` with the null-ended argument vector `args` and waits for it to end; -1 when
-// it cannot be started.
+// 4Bh: runs `program` with the null-ended argument vector `args` and waits for it to end; the
+// child's exit status, or -1 when it cannot be started.
 int16_t dos_exec(const char* program, const char* const* args);
 
 // 4Ch: ends the program with `status`; does not return.

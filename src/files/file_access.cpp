@@ -1,0 +1,71 @@
+#include "files/file_access.h"
+
+#include <cstring>
+
+#include "data/critical_error_texts.h"
+#include "frame/interrupt_hooks.h"
+#include "pc/lib/bios.h"
+#include "pc/lib/dos.h"
+#include "screen/panels.h"
+
+const char* const READ_ONLY_TEXT = "\n\rRead-only file may not be overwritten.";
+const char* const NOT_FOUND_TEXT = "\r\nFile not found.";
+const char* const WRITE_FAILED_TEXT = "\r\nFile Write Failed.";
+
+namespace {
+
+constexpr int8_t PANEL_COL1 = 21, PANEL_COL2 = 58;
+constexpr size_t PANEL_TEXT_ROOM = PANEL_COL2 - PANEL_COL1;  // a text is centred in these 37 cells
+constexpr uint8_t TELETYPE_COLOUR = 7;
+
+// Its one line gets its column and text just before each showing.
+MessagePanel critical_error_panel = {9, PANEL_COL1, 11, PANEL_COL2, 4, {{10, 0, 0x4E, ""}, END_OF_LINES}};
+
+}  // namespace
+
+int16_t safe_open(const char* path, uint8_t mode) {
+    critical_error_code = 0;
+    const int16_t handle = mode == OPEN_CREATE ? pc::dos_create(path, 0) : pc::dos_open(path, pc::DOS_OPEN_READ);
+    if (handle < 0 || critical_error_code) {
+        if (critical_error_code)
+            critical_error_show(critical_error_code);
+        else
+            teletype_print(pc::dos_get_attributes(path) >= 0 ? READ_ONLY_TEXT : NOT_FOUND_TEXT);
+    }
+    critical_error_code = 0;
+    return handle;
+}
+
+uint16_t safe_read(int16_t handle, void* buffer, uint16_t count) {
+    critical_error_code = 0;
+    const int32_t got = pc::dos_read(handle, buffer, count);
+    const uint16_t result = got < 0 || critical_error_code ? 0 : static_cast<uint16_t>(got);
+    critical_error_code = 0;
+    return result;
+}
+
+uint8_t safe_write(const char* path, int16_t handle, const void* buffer, uint16_t count) {
+    critical_error_code = 0;
+    const int32_t written = pc::dos_write(handle, buffer, count);
+    uint8_t ok = 1;
+    if (written != count || critical_error_code) {
+        if (!critical_error_code) teletype_print(WRITE_FAILED_TEXT);
+        pc::dos_close(handle);
+        pc::dos_delete(path);
+        ok = 0;
+    }
+    critical_error_code = 0;
+    return ok;
+}
+
+void critical_error_show(uint8_t code) {
+    const char* text = critical_error_texts[code - 1];
+    TextLine& line = critical_error_panel.lines[0];
+    line.col = static_cast<int8_t>(PANEL_COL1 + ((PANEL_TEXT_ROOM - std::strlen(text)) >> 1));
+    line.text = text;
+    message_panel_message(&critical_error_panel);
+}
+
+void teletype_print(const char* text) {
+    for (; *text; ++text) pc::bios_teletype(static_cast<uint8_t>(*text), 0, TELETYPE_COLOUR);
+}

@@ -1,0 +1,32 @@
+// Guarded file access for the sample files: opens, reads and writes through DOS that catch a DOS
+// critical error met during the call and tell the user about a failed open or write.
+#pragma once
+
+#include <cstdint>
+
+constexpr int16_t NO_FILE = -1;
+
+// How safe_open opens: for reading, or created empty for writing (no text translation either way).
+enum : uint8_t { OPEN_READ, OPEN_CREATE };
+
+// The texts written at the text cursor for a failed open or write.
+extern const char* const READ_ONLY_TEXT;
+extern const char* const NOT_FOUND_TEXT;
+extern const char* const WRITE_FAILED_TEXT;
+
+// The handle, or NO_FILE. A critical error shows its panel; any other failure prints the read-only
+// text when the file exists and the not-found text when it does not. A handle DOS gave despite a
+// critical error is still answered.
+int16_t safe_open(const char* path, uint8_t mode);
+// The bytes read (fewer at the end of the file), or 0 after a read error or a critical error;
+// nothing is shown.
+uint16_t safe_read(int16_t handle, void* buffer, uint16_t count);
+// 1 when all `count` bytes were written; otherwise 0, with the handle closed and the file named by
+// `path` deleted (a short write without a critical error prints the write-failed text).
+uint8_t safe_write(const char* path, int16_t handle, const void* buffer, uint16_t count);
+
+// Shows the text of a recorded critical_error_code (1 to 13) centred in the red panel until a key
+// or a click.
+void critical_error_show(uint8_t code);
+// Writes `text` at the BIOS text cursor through the teletype service, page 0, colour 7.
+void teletype_print(const char* text);

@@ -1,0 +1,16 @@
+// Loads read into a copy of the sample: the sample in memory changes only when the whole file was
+// good, so that a failed load leaves store and header exactly as they were.
+#pragma once
+
+#include <cstdint>
+
+#include "sample/sample_store.h"
+
+// Reads the file at `path` into the store that sample_store points at and into `header`; 1 when
+// the file was read whole and well-formed.
+using SampleReader = uint8_t (*)(const char* path, SampleHeader* header);
+
+// Runs `read` with sample_store pointing at a zero-filled copy block and `header` a copy of the
+// header in memory; on 1 the copy becomes the sample in memory. 0 also when the copy block cannot
+// be had. The sample in memory is left alone however `read` ends, an exception included.
+uint8_t staged_load(const char* path, SampleReader read);

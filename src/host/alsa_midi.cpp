@@ -1,0 +1,136 @@
+#include "host/alsa_midi.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace host {
+
+namespace {
+
+using InfoPtr = std::unique_ptr<snd_rawmidi_info_t, decltype(&snd_rawmidi_info_free)>;
+
+InfoPtr new_info() {
+    snd_rawmidi_info_t* info = nullptr;
+    snd_rawmidi_info_malloc(&info);
+    return InfoPtr(info, snd_rawmidi_info_free);
+}
+
+int subdevices(snd_ctl_t* ctl, snd_rawmidi_info_t* info, snd_rawmidi_stream_t stream) {
+    snd_rawmidi_info_set_stream(info, stream);
+    snd_rawmidi_info_set_subdevice(info, 0);
+    if (snd_ctl_rawmidi_info(ctl, info) < 0) return 0;
+    return static_cast<int>(snd_rawmidi_info_get_subdevices_count(info));
+}
+
+std::string hw_name(int card, int device) {
+    return "hw:" + std::to_string(card) + "," + std::to_string(device);
+}
+
+// One line for each subdevice, or a single line for the device when its subdevices have no names.
+void add_device(snd_ctl_t* ctl, int card, int device, std::vector<RawMidiPort>& ports) {
+    InfoPtr info = new_info();
+    if (!info) return;
+    snd_rawmidi_info_set_device(info.get(), static_cast<unsigned>(device));
+    const int inputs = subdevices(ctl, info.get(), SND_RAWMIDI_STREAM_INPUT);
+    const int outputs = subdevices(ctl, info.get(), SND_RAWMIDI_STREAM_OUTPUT);
+    const int count = std::max(inputs, outputs);
+    for (int sub = 0; sub < count; ++sub) {
+        snd_rawmidi_info_set_stream(info.get(),
+                                    sub < inputs ? SND_RAWMIDI_STREAM_INPUT : SND_RAWMIDI_STREAM_OUTPUT);
+        snd_rawmidi_info_set_subdevice(info.get(), static_cast<unsigned>(sub));
+        if (snd_ctl_rawmidi_info(ctl, info.get()) < 0) return;
+        const std::string sub_name = snd_rawmidi_info_get_subdevice_name(info.get());
+        RawMidiPort port{hw_name(card, device), sub < inputs, sub < outputs, sub_name, 1};
+        if (sub == 0 && sub_name.empty()) {
+            port.name = snd_rawmidi_info_get_name(info.get());
+            port.subdevices = count;
+            ports.push_back(port);
+            return;
+        }
+        port.device += "," + std::to_string(sub);
+        ports.push_back(port);
+    }
+}
+
+void add_card(int card, std::vector<RawMidiPort>& ports) {
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, ("hw:" + std::to_string(card)).c_str(), 0) < 0) return;
+    int device = -1;
+    while (snd_ctl_rawmidi_next_device(ctl, &device) == 0 && device >= 0)
+        add_device(ctl, card, device, ports);
+    snd_ctl_close(ctl);
+}
+
+long result_of(ssize_t n) {
+    if (n >= 0) return static_cast<long>(n);
+    return n == -EAGAIN || n == -EINTR ? 0 : -1;
+}
+
+// libasound reports its failures on standard error too; the caller's one line is enough.
+void quiet(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+std::vector<RawMidiPort> raw_midi_ports() {
+    std::vector<RawMidiPort> ports;
+    int card = -1;
+    while (snd_card_next(&card) == 0 && card >= 0) add_card(card, ports);
+    return ports;
+}
+
+std::string format_raw_midi_ports(const std::vector<RawMidiPort>& ports) {
+    std::string out = "Dir Device    Name\n";
+    for (const RawMidiPort& p : ports) {
+        const bool whole_device = std::count(p.device.begin(), p.device.end(), ',') == 1;
+        out += p.input ? 'I' : ' ';
+        out += p.output ? 'O' : ' ';
+        out += "  " + p.device + (whole_device ? "    " : "  ") + p.name;
+        if (whole_device && p.subdevices > 1) out += " (" + std::to_string(p.subdevices) + " subdevices)";
+        out += '\n';
+    }
+    return out;
+}
+
+std::unique_ptr<AlsaLink> AlsaLink::open(const std::string& name, std::string& error) {
+    snd_lib_error_set_handler(quiet);
+    std::string device = name;
+    if (!name.starts_with("hw:")) {
+        const std::vector<RawMidiPort> ports = raw_midi_ports();
+        const auto it = std::find_if(ports.begin(), ports.end(), [&](const RawMidiPort& p) {
+            return p.name.find(name) != std::string::npos;
+        });
+        if (it == ports.end()) {
+            error = "alsa:" + name + ": no raw MIDI port has that in its name (see --list-midi)";
+            return nullptr;
+        }
+        device = it->device;
+    }
+    snd_rawmidi_t* in = nullptr;
+    snd_rawmidi_t* out = nullptr;
+    const int err = snd_rawmidi_open(&in, &out, device.c_str(), SND_RAWMIDI_NONBLOCK);
+    if (err < 0) {
+        error = "alsa:" + name + ": cannot open " + device + " for input and output: " + snd_strerror(err);
+        return nullptr;
+    }
+    return std::unique_ptr<AlsaLink>(new AlsaLink(in, out));
+}
+
+AlsaLink::~AlsaLink() {
+    drain();
+    snd_rawmidi_nonblock(out_, 0);
+    snd_rawmidi_drain(out_);
+    snd_rawmidi_close(in_);
+    snd_rawmidi_close(out_);
+}
+
+long AlsaLink::write_some(const uint8_t* bytes, size_t count) {
+    return result_of(snd_rawmidi_write(out_, bytes, count));
+}
+
+long AlsaLink::read_some(uint8_t* bytes, size_t count) {
+    return result_of(snd_rawmidi_read(in_, bytes, count));
+}
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#include "host/midi_links.h"
+
+#include "host/alsa_midi.h"
+#include "host/device_link.h"
+#include "s612sim/s612_sim.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::string_view ALSA_PREFIX = "alsa:";
+constexpr std::string_view DEVICE_PREFIX = "device:";
+
+std::unique_ptr<pc::MidiLink> open_line(const MidiChoice& choice, std::string& error) {
+    if (choice.kind == MidiChoice::Kind::Alsa) return AlsaLink::open(choice.target, error);
+    return DeviceLink::open(choice.target, error);
+}
+
+}  // namespace
+
+std::string set_midi(MidiChoice& choice, pc::MachineConfig& config, const std::string& value) {
+    const std::string_view v = value;
+    MidiChoice::Kind kind;
+    std::string target;
+    if (v == "sim") {
+        kind = MidiChoice::Kind::Sim;
+    } else if (v == "none") {
+        kind = MidiChoice::Kind::None;
+    } else if (v.starts_with(ALSA_PREFIX) && v.size() > ALSA_PREFIX.size()) {
+        kind = MidiChoice::Kind::Alsa;
+        target = value.substr(ALSA_PREFIX.size());
+    } else if (v.starts_with(DEVICE_PREFIX) && v.size() > DEVICE_PREFIX.size()) {
+        kind = MidiChoice::Kind::Device;
+        target = value.substr(DEVICE_PREFIX.size());
+    } else {
+        return "--midi: '" + value + "' is not sim, none, alsa:NAME or device:PATH";
+    }
+    choice.kind = kind;
+    choice.target = std::move(target);
+    config.mpu401 = kind != MidiChoice::Kind::None;
+    return {};
+}
+
+std::string set_sim_option(MidiChoice& choice, const s612sim::SimOption& option, const std::string& value) {
+    return option.apply(choice.sim, value);
+}
+
+OpenedLink open_midi_link(const MidiChoice& choice, const pc::MachineConfig& config) {
+    OpenedLink opened;
+    switch (choice.kind) {
+        case MidiChoice::Kind::None:
+            break;
+        case MidiChoice::Kind::Sim:
+            opened.link = s612sim::make_sim(choice.sim, opened.error);
+            break;
+        case MidiChoice::Kind::Alsa:
+        case MidiChoice::Kind::Device:
+            if (config.virtual_time) {
+                opened.error = "--midi alsa: and device: need the real clock, not --virtual-time";
+            } else {
+                opened.link = open_line(choice, opened.error);
+            }
+            break;
+    }
+    return opened;
+}
+
+std::string list_midi_ports() {
+    return format_raw_midi_ports(raw_midi_ports());
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+// What is on the other end of the emulated MIDI card's cable: the built-in simulated S612 (the
+// default), nothing (a PC with no card), an ALSA raw MIDI port, or any raw byte device.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pc/backends.h"
+#include "pc/machine.h"
+#include "s612sim/sim_options.h"
+
+namespace host {
+
+struct MidiChoice {
+    enum class Kind { Sim, None, Alsa, Device };
+    Kind kind = Kind::Sim;
+    std::string target;  // the ALSA port or the device path
+    s612sim::SimOptions sim;
+};
+
+// "--midi sim|none|alsa:NAME|device:PATH". "none" also takes the card out of the machine.
+// Answers a one-line error, or empty.
+std::string set_midi(MidiChoice& choice, pc::MachineConfig& config, const std::string& value);
+
+// "--sim-...": one of s612sim::SIM_OPTIONS.
+std::string set_sim_option(MidiChoice& choice, const s612sim::SimOption& option, const std::string& value);
+
+struct OpenedLink {
+    std::unique_ptr<pc::MidiLink> link;  // null for none, and on an error
+    std::string error;                   // one line; empty when the link is open
+};
+
+// Opens the chosen link for a machine with `config`, before the window opens. A real line runs
+// on the real clock only: on a virtual one every time-out would pass at once.
+OpenedLink open_midi_link(const MidiChoice& choice, const pc::MachineConfig& config);
+
+// --list-midi: the ALSA raw MIDI ports, as `amidi -l` lists them.
+std::string list_midi_ports();
+
+}  // namespace host

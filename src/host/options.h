@@ -1,0 +1,36 @@
+// The host's own long options. Whatever is not one of them goes to the program as its command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/midi_links.h"
+#include "pc/machine.h"
+
+namespace host {
+
+struct HostOptions {
+    pc::MachineConfig machine;
+    bool headless = false;
+    std::string script;      // a file of script lines; empty: none
+    std::string screenshot;  // written when the program has ended; empty: none
+    std::string dump;        // the same, the text cells
+    bool help = false;
+    MidiChoice midi;                        // what is on the MIDI card's cable
+    bool list_midi = false;                 // list the ALSA raw MIDI ports instead of running
+    std::vector<std::string> program_args;  // the program's argv, its name first
+};
+
+struct ParsedOptions {
+    HostOptions options;
+    std::string error;  // one line; empty when the command line is good
+};
+
+// `args` without the host's own name; `cwd` is where relative paths start from.
+ParsedOptions parse_options(const std::vector<std::string>& args, const std::string& cwd,
+                            std::vector<std::string> environment);
+
+// The --help text.
+std::string usage();
+
+}  // namespace host

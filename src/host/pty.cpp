@@ -1,0 +1,98 @@
+#include "host/pty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+// Before anyone has opened the slave, some kernels report a hang-up at once; look again later.
+constexpr timespec NOBODY_YET = {0, 10'000'000};
+
+timespec until(pc::Nanoseconds from, pc::Nanoseconds to) {
+    const pc::Nanoseconds wait = to > from ? to - from : 0;
+    return {static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
+}
+
+bool write_all(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p = {fd, POLLOUT, 0};
+            poll(&p, 1, -1);
+            continue;
+        }
+        if (n < 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Hands what can be read now to the peer: the count, 0 for nothing yet, -1 when the line is gone.
+ssize_t read_into(int fd, pc::MidiLink& peer, pc::Clock& clock) {
+    uint8_t buffer[512];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+    if (n <= 0) return -1;
+    const pc::Nanoseconds now = clock.now();
+    for (ssize_t i = 0; i < n; ++i) peer.send(buffer[i], now);
+    return n;
+}
+
+}  // namespace
+
+bool make_raw(int fd) {
+    termios t;
+    if (tcgetattr(fd, &t) != 0) return false;
+    cfmakeraw(&t);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+std::optional<Pty> open_pty(std::string& error) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const char* name = nullptr;
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) name = ptsname(master);
+    // Modes set through the master are the slave side's: the other end gets a raw line.
+    if (!name || !make_raw(master)) {
+        error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
+        if (master >= 0) close(master);
+        return std::nullopt;
+    }
+    return Pty{master, name};
+}
+
+void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock) {
+    std::vector<uint8_t> due;
+    bool heard = false;
+    for (;;) {
+        const pc::Nanoseconds now = clock.now();
+        const pc::Nanoseconds next = peer.next_arrival(now);
+        const timespec wait = until(now, next);
+        pollfd p = {fd, POLLIN, 0};
+        const int ready = ppoll(&p, 1, next == UINT64_MAX ? nullptr : &wait, nullptr);
+        if (ready > 0) {
+            const ssize_t got = (p.revents & POLLIN) ? read_into(fd, peer, clock) : -1;
+            if (got > 0) heard = true;
+            if (got < 0 && heard) return;
+            if (got < 0) nanosleep(&NOBODY_YET, nullptr);
+        }
+        due.clear();
+        peer.receive(due, clock.now());
+        if (!write_all(fd, due)) return;
+    }
+}
+
+}  // namespace host

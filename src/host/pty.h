@@ -1,0 +1,28 @@
+// Pseudo-terminals and raw terminal lines, for MIDI bytes that travel through a terminal device.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "pc/backends.h"
+#include "pc/clock.h"
+
+namespace host {
+
+// Sets a terminal to pass bytes untouched: no echo, no line editing, no translation, eight bits.
+// The line speed is left as it is. False when `fd` is not a terminal.
+bool make_raw(int fd);
+
+struct Pty {
+    int master = -1;
+    std::string slave_path;  // what the other side opens
+};
+
+// A new pseudo-terminal in raw mode; nullopt with a one-line error when none can be had.
+std::optional<Pty> open_pty(std::string& error);
+
+// Serves `peer` on `fd`: every byte read is handed to it as arrived now, and every byte it has
+// due is written when it is due. Returns when the other side has closed the line.
+void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock);
+
+}  // namespace host

@@ -1,0 +1,304 @@
+#include "host/screen_reader.h"
+
+#include <array>
+#include <bit>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "host/cp437.h"
+#include "pc/bios_video.h"
+#include "pc/cga_memory.h"
+#include "pc/fonts.h"
+#include "pc/planar_memory.h"
+
+namespace host {
+
+namespace {
+
+constexpr int CELL_WIDTH = 8;
+constexpr int MAX_GLYPH_HEIGHT = 14;
+constexpr int BYTES_PER_PIXEL_ROW = 80;
+constexpr uint8_t CGA_WHITE = 15;
+
+// The sixteen colours of the default palette, as the renderer shows them.
+constexpr std::array<uint32_t, 16> STANDARD_COLOURS = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The colours of one cell, a pixel row after the other.
+struct CellPixels {
+    int height = 0;
+    std::array<uint8_t, CELL_WIDTH * MAX_GLYPH_HEIGHT> colour{};
+};
+
+// One way to read a cell: a glyph in one colour on the other.
+struct Reading {
+    Cell cell;
+    int ink = 0;
+};
+
+struct Candidates {
+    std::array<Reading, 2> readings;
+    int count = 0;
+};
+
+int nearest_standard_colour(uint32_t rgb) {
+    int best = 0;
+    int best_distance = std::numeric_limits<int>::max();
+    for (int i = 0; i < 16; ++i) {
+        int distance = 0;
+        for (int shift : {0, 8, 16}) {
+            const int d = static_cast<int>((rgb >> shift) & 0xFF) -
+                          static_cast<int>((STANDARD_COLOURS[i] >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+// Glyph bitmaps to codes. Where glyphs look alike, printable ASCII wins, then codes 80h-FFh.
+class GlyphIndex {
+  public:
+    explicit GlyphIndex(const GlyphTables& tables) : height_(tables.height) {
+        auto add = [&](int from, int to) {
+            for (int code = from; code <= to; ++code) {
+                if (const uint8_t* g = glyph(tables, code)) {
+                    codes_.emplace(std::string(reinterpret_cast<const char*>(g), height_), code);
+                }
+            }
+        };
+        add(0x20, 0x7E);
+        add(0x80, 0xFF);
+        add(0x00, 0x1F);
+        add(0x7F, 0x7F);
+    }
+
+    std::optional<uint8_t> find(const std::string& bitmap) const {
+        const auto it = codes_.find(bitmap);
+        if (it == codes_.end()) return std::nullopt;
+        return it->second;
+    }
+
+  private:
+    static const uint8_t* glyph(const GlyphTables& t, int code) {
+        if (code < 0x80) return t.low ? t.low + code * t.height : nullptr;
+        return t.high ? t.high + (code - 0x80) * t.height : nullptr;
+    }
+
+    int height_;
+    std::unordered_map<std::string, uint8_t> codes_;
+};
+
+Cell no_match() {
+    return Cell{0, true, UNKNOWN_COLOUR, UNKNOWN_COLOUR};
+}
+
+// The glyph readings of a cell's pixels.
+Candidates match(const CellPixels& px, const GlyphIndex& index) {
+    Candidates out;
+    const int count = CELL_WIDTH * px.height;
+    const uint8_t first = px.colour[0];
+    int second = -1;
+    for (int i = 0; i < count; ++i) {
+        if (px.colour[i] == first) continue;
+        if (second >= 0 && px.colour[i] != second) return out;  // three colours
+        second = px.colour[i];
+    }
+    if (second < 0) {
+        out.readings[out.count++] = {Cell{' ', false, UNKNOWN_COLOUR, first}, 0};
+        return out;
+    }
+    std::string ink_first(px.height, '\0');
+    for (int i = 0; i < count; ++i) {
+        if (px.colour[i] == first) ink_first[i / CELL_WIDTH] |= static_cast<char>(0x80 >> (i % CELL_WIDTH));
+    }
+    std::string ink_second = ink_first;
+    for (char& c : ink_second) c = static_cast<char>(~c);
+    int first_pixels = 0;
+    for (char c : ink_first) first_pixels += std::popcount(static_cast<uint8_t>(c));
+    if (const auto code = index.find(ink_first)) {
+        out.readings[out.count++] = {Cell{*code, false, first, second}, first_pixels};
+    }
+    if (const auto code = index.find(ink_second)) {
+        out.readings[out.count++] = {Cell{*code, false, second, first}, count - first_pixels};
+    }
+    return out;
+}
+
+// Picks between two glyph readings of the cell at `col`, as the class comment says.
+Cell resolve(const std::array<Candidates, SCREEN_COLS>& row, int col, int left_bg) {
+    const Candidates& c = row[col];
+    if (c.count == 0) return no_match();
+    if (c.count == 1) return c.readings[0].cell;
+    const Candidates* right = col + 1 < SCREEN_COLS && row[col + 1].count == 1 ? &row[col + 1] : nullptr;
+    for (int bg : {left_bg, right ? right->readings[0].cell.bg : UNKNOWN_COLOUR}) {
+        for (const Reading& r : c.readings) {
+            if (bg != UNKNOWN_COLOUR && r.cell.bg == bg) return r.cell;
+        }
+    }
+    const Reading& a = c.readings[0];
+    const Reading& b = c.readings[1];
+    if (a.ink != b.ink) return a.ink < b.ink ? a.cell : b.cell;
+    return a.cell.ch <= b.cell.ch ? a.cell : b.cell;
+}
+
+}  // namespace
+
+// What one call reads from: the video memory of the mode in effect, or a picture.
+class ScreenReader::Decoder {
+  public:
+    explicit Decoder(const ScreenReader& reader) {
+        if (reader.picture_) {
+            picture_ = reader.picture_;
+            source_ = Source::Picture;
+            glyphs_ = reader.glyphs_;
+        } else {
+            machine_ = reader.machine_;
+            choose_source();
+        }
+        index_.emplace(glyphs_);
+    }
+
+    std::array<Cell, SCREEN_COLS> row(int r) const {
+        std::array<Cell, SCREEN_COLS> cells;
+        if (source_ == Source::Text) {
+            for (int c = 0; c < SCREEN_COLS; ++c) cells[c] = text_cell(r, c);
+            return cells;
+        }
+        std::array<Candidates, SCREEN_COLS> candidates;
+        for (int c = 0; c < SCREEN_COLS; ++c) candidates[c] = match(pixels(r, c), *index_);
+        int left_bg = UNKNOWN_COLOUR;
+        for (int c = 0; c < SCREEN_COLS; ++c) {
+            cells[c] = resolve(candidates, c, left_bg);
+            left_bg = cells[c].bg;
+        }
+        return cells;
+    }
+
+  private:
+    enum class Source : uint8_t { Text, Planar, Cga, Picture };
+
+    void choose_source() {
+        const pc::BiosVideo& video = machine_->bios_video();
+        const int h = video.char_height();
+        if (!video.is_graphics_mode()) {
+            source_ = Source::Text;
+        } else if (video.is_planar_mode()) {
+            source_ = Source::Planar;
+            const uint8_t* table = machine_->vectors().get(pc::GRAPHICS_FONT_VECTOR).table;
+            glyphs_ = {table, table ? table + 0x80 * h : nullptr, h};
+        } else {
+            source_ = Source::Cga;
+            const pc::Vector& high = machine_->vectors().get(pc::HIGH_FONT_VECTOR);
+            glyphs_ = {machine_->fonts().glyphs_8x8(),
+                       high.kind == pc::Vector::Kind::Table ? high.table : nullptr, h};
+        }
+    }
+
+    Cell text_cell(int r, int c) const {
+        const uint16_t base = machine_->bios_data().word(pc::bda::VIDEO_PAGE_OFFSET);
+        const uint16_t at = static_cast<uint16_t>(base + (r * SCREEN_COLS + c) * 2);
+        const uint8_t attribute = machine_->cga_memory().read(at + 1);
+        return Cell{machine_->cga_memory().read(at), false, attribute & 0x0F, attribute >> 4};
+    }
+
+    CellPixels pixels(int r, int c) const {
+        CellPixels px;
+        px.height = glyphs_.height;
+        for (int y = 0; y < px.height; ++y) {
+            for (int x = 0; x < CELL_WIDTH; ++x) {
+                px.colour[y * CELL_WIDTH + x] = colour_at(c * CELL_WIDTH + x, r * px.height + y);
+            }
+        }
+        return px;
+    }
+
+    uint8_t colour_at(int x, int y) const {
+        const uint8_t bit = 0x80 >> (x % CELL_WIDTH);
+        switch (source_) {
+            case Source::Planar: {
+                const int at = y * BYTES_PER_PIXEL_ROW + x / CELL_WIDTH;
+                uint8_t colour = 0;
+                for (int p = 0; p < pc::PLANE_COUNT; ++p) {
+                    if (machine_->planar_memory().plane(p)[at] & bit) colour |= 1 << p;
+                }
+                return colour;
+            }
+            case Source::Cga: {
+                const int at = (y & 1) * pc::CGA_ODD_BANK + (y >> 1) * BYTES_PER_PIXEL_ROW + x / CELL_WIDTH;
+                return (machine_->cga_memory().read(static_cast<uint16_t>(at)) & bit) ? CGA_WHITE : 0;
+            }
+            case Source::Picture:
+                if (x >= picture_->width || y >= picture_->height) return 0;
+                return static_cast<uint8_t>(
+                    nearest_standard_colour(picture_->pixels[y * picture_->width + x]));
+            case Source::Text:
+                break;
+        }
+        return 0;
+    }
+
+    pc::Machine* machine_ = nullptr;
+    const pc::Frame* picture_ = nullptr;
+    Source source_ = Source::Text;
+    GlyphTables glyphs_;
+    std::optional<GlyphIndex> index_;
+};
+
+Cell ScreenReader::cell(int row, int col) const {
+    return Decoder(*this).row(row)[col];
+}
+
+namespace {
+
+std::string row_text(const std::array<Cell, SCREEN_COLS>& cells) {
+    std::string out;
+    for (const Cell& c : cells) append_utf8(out, c.no_match ? REPLACEMENT_CHARACTER : cp437_to_unicode(c.ch));
+    return out;
+}
+
+char hex_digit(int colour) {
+    return colour == UNKNOWN_COLOUR ? '.' : "0123456789ABCDEF"[colour];
+}
+
+std::string row_attributes(const std::array<Cell, SCREEN_COLS>& cells) {
+    std::string out;
+    for (const Cell& c : cells) {
+        out += c.no_match ? '?' : hex_digit(c.bg);
+        out += c.no_match ? '?' : hex_digit(c.fg);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ScreenReader::text(int row) const {
+    return row_text(Decoder(*this).row(row));
+}
+
+bool ScreenReader::contains(std::string_view text) const {
+    const Decoder decoder(*this);
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+        if (row_text(decoder.row(r)).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string ScreenReader::dump() const {
+    const Decoder decoder(*this);
+    std::array<std::array<Cell, SCREEN_COLS>, SCREEN_ROWS> rows;
+    for (int r = 0; r < SCREEN_ROWS; ++r) rows[r] = decoder.row(r);
+    std::string out;
+    for (const auto& cells : rows) out += row_text(cells) + '\n';
+    out += "--\n";
+    for (const auto& cells : rows) out += row_attributes(cells) + '\n';
+    return out;
+}
+
+}  // namespace host

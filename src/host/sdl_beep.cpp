@@ -1,0 +1,51 @@
+#include "host/sdl_beep.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+constexpr int SAMPLE_RATE = 44100;
+constexpr int16_t AMPLITUDE = 4000;
+
+}  // namespace
+
+SdlBeep::SdlBeep() : started_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+
+SdlBeep::~SdlBeep() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlBeep::beep(unsigned frequency_hz, unsigned duration_ms) {
+    if (!started_ || frequency_hz == 0) return;
+    if (!device_) {
+        SDL_AudioSpec want{};
+        want.freq = SAMPLE_RATE;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!device_) return;
+        rate_ = have.freq;
+    }
+    const size_t count = static_cast<size_t>(rate_) * duration_ms / 1000;
+    std::vector<int16_t> wave(count);
+    for (size_t i = 0; i < count; ++i) {
+        // High for the first half of each period.
+        wave[i] = (i * frequency_hz * 2 / rate_) % 2 == 0 ? AMPLITUDE : -AMPLITUDE;
+    }
+    SDL_QueueAudio(device_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlBeep::settle() {
+    if (!device_ || SDL_GetQueuedAudioSize(device_) != 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
+
+}  // namespace host

@@ -1,0 +1,46 @@
+// The program's screen in a resizable SDL window, shown at 4:3 with bars where the window's shape
+// differs; the host's keyboard and pointer drive the emulated PC's, and its beeps are heard.
+#pragma once
+
+#include <SDL.h>
+
+#include "host/bios_keys.h"
+#include "host/sdl_beep.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class SdlWindow final : public pc::Display, public pc::Input {
+  public:
+    // Throws std::runtime_error when no window can be opened.
+    explicit SdlWindow(pc::Machine& machine);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    void present(const pc::Frame& frame) override;
+    pc::Audio& audio() { return beep_; }
+
+    void pump(pc::Machine& machine) override;
+    pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
+    // Sleeps in SDL's event wait and takes what arrives at once, so a program idling at its main
+    // loop costs next to nothing and needs no periodic pump.
+    void wait(pc::Clock& clock, pc::Nanoseconds deadline) override;
+
+  private:
+    void handle(const SDL_Event& event, pc::Machine& machine);
+    void move_pointer(int window_x, int window_y, pc::Machine& machine);
+    void redraw();
+
+    pc::Machine& machine_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    pc::Frame shown_;
+    KeyTranslator keys_;
+    pc::Nanoseconds last_wait_ = 0;
+    bool waited_ = false;
+    SdlBeep beep_;
+};
+
+}  // namespace host

@@ -1,0 +1,35 @@
+// A MIDI link over a host byte stream that never blocks the machine: bytes the stream cannot take
+// at once wait, in order, and go at the next chance.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pc/backends.h"
+
+namespace host {
+
+class StreamLink : public pc::MidiLink {
+  public:
+    void send(uint8_t byte, pc::Nanoseconds now) override;
+    void receive(std::vector<uint8_t>& out, pc::Nanoseconds now) override;
+    // A real line says nothing of its future; the card looks whenever the program polls.
+    pc::Nanoseconds next_arrival(pc::Nanoseconds) const override { return UINT64_MAX; }
+
+  protected:
+    // Bytes taken or given, 0 when the stream has no room or nothing now, -1 when it has failed.
+    virtual long write_some(const uint8_t* bytes, size_t count) = 0;
+    virtual long read_some(uint8_t* bytes, size_t count) = 0;
+    // For the stream's destructor: lets waiting bytes go while the stream still takes them.
+    void drain();
+
+  private:
+    void flush();
+
+    std::vector<uint8_t> waiting_;
+    size_t waiting_from_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,3 @@
+#include "midi/midi_channel.h"
+
+uint8_t midi_channel = 0;

@@ -1,0 +1,6 @@
+// The S612's exclusive channel: 0 to 8, shown as 1 to 9; byte 2 of every message.
+#pragma once
+
+#include <cstdint>
+
+extern uint8_t midi_channel;

@@ -1,0 +1,129 @@
+#include "midi/mpu_driver.h"
+
+#include "frame/program_state.h"
+#include "pc/lib/cpu.h"
+
+namespace {
+
+constexpr uint8_t SYSEX_START = 0xF0;
+constexpr int16_t NOT_SYSEX_START = 0;
+// Status reads between two looks at the countdown while the reset waits for its acknowledge.
+constexpr int RESET_POLL_BURST = 11;
+
+volatile uint16_t& countdown() { return program_state.timer_countdown; }
+
+uint8_t mpu_status() { return pc::port_in(MPU_STATUS_PORT); }
+bool mpu_busy() { return mpu_status() & MPU_OUTPUT_BUSY; }
+
+// Loads the countdown and waits until the card can take a byte: 0 when it stayed busy throughout.
+int16_t wait_until_ready(uint16_t ticks) {
+    countdown() = ticks;
+    while (mpu_busy() && countdown() != 0) {
+    }
+    return countdown() != 0;
+}
+
+// The next byte within the countdown already running, or -1 once it ran out.
+int16_t read_before_countdown() {
+    int16_t b = mpu_read_data();
+    while (b == -1 && countdown() != 0) b = mpu_read_data();
+    return b;
+}
+
+// True when the acknowledge of a reset came within the countdown.
+bool reset_acknowledged() {
+    countdown() = BYTE_TICKS;
+    while (countdown() != 0) {
+        for (int i = 0; i < RESET_POLL_BURST; ++i) {
+            if (!(mpu_status() & MPU_INPUT_EMPTY) && pc::port_in(MPU_DATA_PORT) == MPU_ACK) return true;
+        }
+    }
+    return false;
+}
+
+// One try at matching the pattern from the F0 in `last` on; `last` keeps the byte that broke it.
+bool header_matches(const uint8_t* pattern, uint16_t count, int16_t& last) {
+    uint16_t i = 1;
+    while (countdown() != 0 && i < count) {
+        last = read_before_countdown();
+        // The channel byte is not compared: a reply is taken whatever channel it carries.
+        if (last != pattern[i] && i != 2) return false;
+        ++i;
+    }
+    return i == count && countdown() != 0;
+}
+
+}  // namespace
+
+int16_t mpu_write_data(uint8_t b) {
+    if (!mpu_enabled) return 0;
+    if (!wait_until_ready(BYTE_TICKS)) return 0;
+    pc::port_out(MPU_DATA_PORT, b);
+    return 1;
+}
+
+int16_t mpu_read_data() {
+    if (!mpu_enabled || (mpu_status() & MPU_INPUT_EMPTY)) return -1;
+    return pc::port_in(MPU_DATA_PORT);
+}
+
+int16_t mpu_data_ready() { return mpu_enabled && !(mpu_status() & MPU_INPUT_EMPTY); }
+
+void mpu_flush_input() {
+    while (mpu_read_data() != -1) {
+    }
+}
+
+int16_t mpu_mask_irq() {
+    if (!mpu_enabled) return 0;
+    const uint8_t mask = pc::port_in(PIC_MASK_PORT);
+    pc::port_out(PIC_MASK_PORT, mask | MPU_IRQ_MASK);
+    return mask;
+}
+
+int16_t mpu_command(uint8_t c) {
+    if (!mpu_enabled) return 0;
+    if (!wait_until_ready(BYTE_TICKS)) return 0;
+    pc::port_out(MPU_STATUS_PORT, c);
+    countdown() = REPLY_TICKS;
+    while (countdown() != 0) {
+        // Anything before the acknowledge (timing clocks, stray input) is dropped.
+        const int16_t b = mpu_read_data();
+        if (b == MPU_ACK && countdown() != 0) return 1;
+    }
+    return 0;
+}
+
+void mpu_reset() {
+    if (!mpu_enabled) return;
+    mpu_mask_irq();
+    countdown() = BYTE_TICKS;
+    while (mpu_busy() && countdown() != 0) {
+        while (mpu_busy() && countdown() != 0) {
+        }
+        pc::port_in(MPU_DATA_PORT);
+    }
+    // Given even to a card that stayed busy: it may still hear it.
+    pc::port_out(MPU_STATUS_PORT, MPU_RESET);
+    reset_acknowledged();
+    mpu_flush_input();
+}
+
+int16_t mpu_send(const uint8_t* bytes, uint16_t count) {
+    if (!mpu_enabled) return 0;
+    int16_t ok = 1;
+    for (; count != 0 && ok; --count) ok = mpu_write_data(*bytes++);
+    return ok;
+}
+
+int16_t mpu_expect(const uint8_t* pattern, uint16_t count, uint16_t ticks) {
+    if (!mpu_enabled) return 0;
+    countdown() = ticks;
+    int16_t last = NOT_SYSEX_START;
+    while (countdown() != 0) {
+        // A start byte that broke the previous try begins this one.
+        while (last != SYSEX_START && countdown() != 0) last = mpu_read_data();
+        if (header_matches(pattern, count, last)) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Far memory as DOS hands it out (functions 48h and 49h): blocks of whole 16-byte paragraphs from a
+// budget the machine is configured with, so that running out can be tested.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace pc {
+
+class DosMemory {
+  public:
+    static constexpr uint32_t PARAGRAPH = 16;
+    static constexpr uint32_t MAX_BLOCK = 65536;
+
+    explicit DosMemory(uint32_t budget_bytes) : free_paragraphs_(budget_bytes / PARAGRAPH) {}
+
+    // Zero-filled; null when `bytes` is 0, above 64 KiB, or more than the budget has left.
+    uint8_t* allocate(uint32_t bytes);
+    // A block this memory did not hand out is left alone.
+    void release(uint8_t* block);
+    uint32_t free_paragraphs() const { return free_paragraphs_; }
+
+  private:
+    struct Block {
+        std::unique_ptr<uint8_t[]> bytes;
+        uint32_t paragraphs;
+    };
+    uint32_t free_paragraphs_;
+    std::unordered_map<uint8_t*, Block> blocks_;
+};
+
+}  // namespace pc

@@ -1,0 +1,199 @@
+#include "pc/graphics.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "pc/bios_video.h"
+#include "pc/graphics_surface.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int MAX_PAGES = 8;
+constexpr int TEXT_PAGE_KIB = 4;
+
+// The part of a rectangle (corners in any order) that lies on the screen.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+    int left = 0, top = 0;  // columns and rows of the rectangle cut off at the left and top
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+Area clip(const Surface& s, int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const int cx1 = std::max(x1, 0), cy1 = std::max(y1, 0);
+    const int cx2 = std::min(x2, s.width - 1), cy2 = std::min(y2, s.height - 1);
+    if (cx1 > cx2 || cy1 > cy2) return {};
+    return {cx1, cy1, cx2 - cx1 + 1, cy2 - cy1 + 1, cx1 - x1, cy1 - y1};
+}
+
+int image_row_bytes(int width) {
+    return (width + 7) / 8;
+}
+
+void put_word(uint8_t*& out, int value) {
+    *out++ = static_cast<uint8_t>(value);
+    *out++ = static_cast<uint8_t>(value >> 8);
+}
+
+int get_word(const uint8_t*& in) {
+    const int value = in[0] | in[1] << 8;
+    in += 2;
+    return value;
+}
+
+struct AdapterFacts {
+    Adapter adapter;
+    int16_t code;
+    int16_t monitor;
+    int16_t memory_kib;
+};
+
+constexpr AdapterFacts ADAPTERS[] = {
+    {Adapter::Vga, GRAPH_ADAPTER_VGA, GRAPH_MONITOR_ANALOG, 256},
+    {Adapter::Ega, GRAPH_ADAPTER_EGA, GRAPH_MONITOR_ENHANCED, 256},
+    {Adapter::Ega64, GRAPH_ADAPTER_EGA, GRAPH_MONITOR_ENHANCED, 64},
+    {Adapter::Cga, GRAPH_ADAPTER_CGA, GRAPH_MONITOR_COLOUR, 16},
+    {Adapter::Mda, GRAPH_ADAPTER_MDA, GRAPH_MONITOR_MONO, 4},
+};
+
+const AdapterFacts& facts_of(Adapter adapter) {
+    for (const AdapterFacts& f : ADAPTERS) {
+        if (f.adapter == adapter) return f;
+    }
+    return ADAPTERS[0];
+}
+
+// Text pages are 4 KiB; a planar page takes a power of two of each plane's memory.
+int video_pages(const Surface& s, bool graphics, int memory_kib) {
+    if (!graphics) return std::min(MAX_PAGES, memory_kib / TEXT_PAGE_KIB);
+    if (s.plane_count != PLANE_COUNT) return 1;
+    const uint32_t plane_bytes = memory_kib * 1024u / PLANE_COUNT;
+    const uint32_t page_bytes = std::bit_ceil(static_cast<uint32_t>(s.bytes_per_row * s.height));
+    return std::clamp(static_cast<int>(plane_bytes / page_bytes), 1, MAX_PAGES);
+}
+
+}  // namespace
+
+int16_t Graphics::set_mode(int16_t mode) {
+    BiosVideo& video = machine_.bios_video();
+    if (!default_mode_) default_mode_ = video.mode();
+    if (mode == GRAPH_DEFAULT_MODE) mode = *default_mode_;
+    if (mode < 0 || mode > 0xFF) return 0;
+    video.set_mode(static_cast<uint8_t>(mode));
+    if (video.mode() != mode) return 0;
+    colour_ = static_cast<int16_t>(config().num_colors - 1);
+    fill_mask_ = SOLID_FILL;
+    pen_x_ = pen_y_ = 0;
+    machine_.mark_dirty();
+    return mode;
+}
+
+VideoConfig Graphics::config() const {
+    const BiosVideo& video = machine_.bios_video();
+    const Surface s = surface_of(machine_);
+    const AdapterFacts& facts = facts_of(machine_.config().adapter);
+    const bool two_colours = s.plane_count == 1 || video.mode() == MODE_MONO_TEXT;
+    VideoConfig c{};
+    c.num_xpixels = static_cast<int16_t>(s.width);
+    c.num_ypixels = static_cast<int16_t>(s.height);
+    c.num_textcols = static_cast<int16_t>(video.width_px() / 8);
+    c.num_textrows = TEXT_ROWS;
+    c.num_colors = two_colours ? 2 : 16;
+    c.bits_per_pixel = static_cast<int16_t>(s.plane_count);
+    c.num_video_pages = static_cast<int16_t>(video_pages(s, video.is_graphics_mode(), facts.memory_kib));
+    c.mode = video.mode();
+    c.adapter = facts.code;
+    c.monitor = facts.monitor;
+    c.memory = facts.memory_kib;
+    return c;
+}
+
+void Graphics::rectangle(Fill fill, int x1, int y1, int x2, int y2) {
+    const Surface s = surface_of(machine_);
+    const uint8_t colour = colour_ & s.colour_mask();
+    if (fill == Fill::Border) {
+        draw_line(s, colour, x1, y1, x2, y1);
+        draw_line(s, colour, x2, y1, x2, y2);
+        draw_line(s, colour, x2, y2, x1, y2);
+        draw_line(s, colour, x1, y2, x1, y1);
+    } else {
+        const Area a = clip(s, x1, y1, x2, y2);
+        if (!a.empty()) fill_area(s, colour, a.x, a.y, a.x + a.width - 1, a.y + a.height - 1, fill_mask_);
+    }
+    machine_.mark_dirty();
+}
+
+void Graphics::move_to(int x, int y) {
+    pen_x_ = x;
+    pen_y_ = y;
+}
+
+void Graphics::line_to(int x, int y) {
+    const Surface s = surface_of(machine_);
+    draw_line(s, colour_ & s.colour_mask(), pen_x_, pen_y_, x, y);
+    move_to(x, y);
+    machine_.mark_dirty();
+}
+
+void Graphics::set_pixel(int x, int y) {
+    const Surface s = surface_of(machine_);
+    draw_line(s, colour_ & s.colour_mask(), x, y, x, y);
+    machine_.mark_dirty();
+}
+
+uint32_t Graphics::image_size(int x1, int y1, int x2, int y2) const {
+    const Surface s = surface_of(machine_);
+    const Area a = clip(s, x1, y1, x2, y2);
+    if (a.empty()) return IMAGE_HEADER_BYTES;
+    return IMAGE_HEADER_BYTES + static_cast<uint32_t>(s.plane_count * image_row_bytes(a.width) * a.height);
+}
+
+void Graphics::get_image(int x1, int y1, int x2, int y2, uint8_t* image) const {
+    const Surface s = surface_of(machine_);
+    const Area a = clip(s, x1, y1, x2, y2);
+    uint8_t* out = image;
+    for (const int word : {a.width, a.height, a.left, a.top, s.plane_count}) put_word(out, word);
+    if (a.empty()) return;
+    for (int y = a.y; y < a.y + a.height; ++y) {
+        for (int p = 0; p < s.plane_count; ++p) {
+            for (int i = 0; i < a.width; i += 8) {
+                uint8_t byte = 0;
+                for (int b = 0; b < 8 && i + b < a.width; ++b) {
+                    if (s.bit(p, a.x + i + b, y)) byte |= 0x80 >> b;
+                }
+                *out++ = byte;
+            }
+        }
+    }
+}
+
+void Graphics::put_image(int x, int y, const uint8_t* image, PutAction action) {
+    const Surface s = surface_of(machine_);
+    const uint8_t* in = image;
+    const int width = get_word(in), height = get_word(in);
+    const int left = get_word(in), top = get_word(in);
+    const int planes = std::min(get_word(in), PLANE_COUNT);
+    const int row_bytes = image_row_bytes(width);
+    const bool inverse = action == PutAction::Inverse;
+    const int x0 = x + left, y0 = y + top;
+    // The columns of the image that land on the screen.
+    const int first = std::max(0, -x0), last = std::min(width, s.width - x0);
+    for (int r = 0; r < height; ++r, in += planes * row_bytes) {
+        if (!s.contains(0, y0 + r)) continue;
+        // A plane the image lacks reads as 0.
+        for (int p = 0; p < s.plane_count; ++p) {
+            const uint8_t* source = p < planes ? in + p * row_bytes : nullptr;
+            for (int i = first; i < last; ++i) {
+                const bool on = source && (source[i / 8] & (0x80 >> (i & 7)));
+                s.set_bit(p, x0 + i, y0 + r, on != inverse);
+            }
+        }
+    }
+    machine_.mark_dirty();
+}
+
+}  // namespace pc

@@ -1,0 +1,130 @@
+#include "pc/graphics_surface.h"
+
+#include <cstdlib>
+
+#include "pc/bios_video.h"
+
+namespace pc {
+
+namespace {
+
+// The two layouts of video memory: four planes of `bytes_per_row` a row, or the CGA's one plane with
+// the odd rows in the second bank.
+enum class Layout { Planar, Cga };
+
+// Draws in one colour in one layout, holding copies of all it needs. Made as a local of the drawing
+// loop (never copied nor passed in), the compiler knows that no store into the planes changes it.
+template <Layout L>
+class Brush {
+  public:
+    static constexpr int PLANES = L == Layout::Planar ? PLANE_COUNT : 1;
+
+    Brush(const Surface& s, uint8_t colour)
+        : width_(s.width), height_(s.height), bytes_per_row_(s.bytes_per_row) {
+        for (int p = 0; p < PLANES; ++p) {
+            planes_[p] = s.planes[p];
+            ink_[p] = (colour >> p & 1) ? 0xFF : 0x00;
+        }
+    }
+
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    uint32_t row_offset(int y) const {
+        if (L == Layout::Cga) return (y & 1) * CGA_ODD_BANK + (y >> 1) * bytes_per_row_;
+        return y * bytes_per_row_;
+    }
+    // The pixels picked by `bits` in the byte at `at` take the colour, in every plane.
+    void write(uint32_t at, uint8_t bits) const {
+#pragma GCC unroll 4
+        for (int p = 0; p < PLANES; ++p) {
+            planes_[p][at] = static_cast<uint8_t>((planes_[p][at] & ~bits) | (ink_[p] & bits));
+        }
+    }
+    void plot(int x, int y) const {
+        write(row_offset(y) + (x >> 3), static_cast<uint8_t>(0x80 >> (x & 7)));
+    }
+
+  private:
+    std::array<uint8_t*, PLANES> planes_;
+    std::array<uint8_t, PLANES> ink_;
+    int width_, height_, bytes_per_row_;
+};
+
+// CLIP tests every pixel; a line with both ends on the screen has no pixel off it.
+template <Layout L, bool CLIP>
+void walk_line(const Surface& s, uint8_t colour, int x0, int y0, int x1, int y1) {
+    const Brush<L> brush(s, colour);
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (!CLIP || brush.contains(x0, y0)) brush.plot(x0, y0);
+        if (x0 == x1 && y0 == y1) return;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+template <Layout L>
+void walk_line(const Surface& s, uint8_t colour, int x0, int y0, int x1, int y1) {
+    if (s.contains(x0, y0) && s.contains(x1, y1)) {
+        walk_line<L, false>(s, colour, x0, y0, x1, y1);
+    } else {
+        walk_line<L, true>(s, colour, x0, y0, x1, y1);
+    }
+}
+
+template <Layout L>
+void fill_rows(const Surface& s, uint8_t colour, int x1, int y1, int x2, int y2,
+               const std::array<uint8_t, 8>& pattern) {
+    const Brush<L> brush(s, colour);
+    for (int y = y1; y <= y2; ++y) {
+        const uint32_t row = brush.row_offset(y);
+        for (int bx = x1 >> 3; bx <= x2 >> 3; ++bx) {
+            uint8_t bits = pattern[y & 7];
+            if (bx == x1 >> 3) bits &= 0xFF >> (x1 & 7);
+            if (bx == x2 >> 3) bits &= static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+            brush.write(row + bx, bits);
+        }
+    }
+}
+
+}  // namespace
+
+Surface surface_of(Machine& machine) {
+    BiosVideo& video = machine.bios_video();
+    Surface s;
+    if (video.is_planar_mode()) {
+        s.plane_count = PLANE_COUNT;
+        for (int p = 0; p < PLANE_COUNT; ++p) s.planes[p] = machine.planar_memory().plane(p);
+    } else if (video.mode() == MODE_CGA_640) {
+        s.plane_count = 1;
+        s.planes[0] = machine.cga_memory().data();
+        s.interleaved = true;
+    } else {
+        return s;
+    }
+    s.width = video.width_px();
+    s.height = video.height_px();
+    s.bytes_per_row = s.width / 8;
+    return s;
+}
+
+void draw_line(const Surface& s, uint8_t colour, int x0, int y0, int x1, int y1) {
+    if (s.plane_count == PLANE_COUNT) walk_line<Layout::Planar>(s, colour, x0, y0, x1, y1);
+    if (s.interleaved) walk_line<Layout::Cga>(s, colour, x0, y0, x1, y1);
+}
+
+void fill_area(const Surface& s, uint8_t colour, int x1, int y1, int x2, int y2,
+               const std::array<uint8_t, 8>& pattern) {
+    if (s.plane_count == PLANE_COUNT) fill_rows<Layout::Planar>(s, colour, x1, y1, x2, y2, pattern);
+    if (s.interleaved) fill_rows<Layout::Cga>(s, colour, x1, y1, x2, y2, pattern);
+}
+
+}  // namespace pc

@@ -1,0 +1,131 @@
+#include "pc/mpu401.h"
+
+#include <algorithm>
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t UNUSED_STATUS_BITS = 0x3F;
+constexpr Nanoseconds NEVER = UINT64_MAX;
+
+}  // namespace
+
+Mpu401::Mpu401(Machine& machine) : machine_(machine) {
+    PortBus& ports = machine_.ports();
+    ports.on_read(MPU401_STATUS, [this] { return read_status(); });
+    ports.on_write(MPU401_STATUS, [this](uint8_t v) { write_command(v); });
+    ports.on_read(MPU401_DATA, [this] { return read_data(); });
+    ports.on_write(MPU401_DATA, [this](uint8_t v) { write_data(v); });
+    last_status_ = status(machine_.clock().now());
+    machine_.add_scheduled(this);
+}
+
+Mpu401::~Mpu401() {
+    machine_.remove_scheduled(this);
+    machine_.ports().release(MPU401_STATUS);
+    machine_.ports().release(MPU401_DATA);
+}
+
+Nanoseconds Mpu401::next_event() const {
+    const Nanoseconds now = machine_.clock().now();
+    Nanoseconds next = NEVER;
+    if (!machine_.config().mpu_busy_stuck && waiting_until_ > now) next = waiting_until_;
+    if (MidiLink* link = machine_.midi_link()) next = std::min(next, link->next_arrival(now));
+    return next;
+}
+
+void Mpu401::service(Nanoseconds now) {
+    take_input(now);
+}
+
+bool Mpu401::busy(Nanoseconds now) const {
+    return machine_.config().mpu_busy_stuck || now < waiting_until_;
+}
+
+uint8_t Mpu401::status(Nanoseconds now) const {
+    uint8_t s = UNUSED_STATUS_BITS;
+    if (busy(now)) s |= MPU401_DRR;
+    if (input_.empty()) s |= MPU401_DSR;
+    return s;
+}
+
+uint8_t Mpu401::read_status() {
+    Nanoseconds now = machine_.clock().now();
+    take_input(now);
+    uint8_t s = status(now);
+    const bool same = s == last_status_ && !touched_;
+    unchanged_reads_ = same ? unchanged_reads_ + 1 : 0;
+    touched_ = false;
+    if (unchanged_reads_ >= WAITING_READS) {
+        machine_.idle();
+        now = machine_.clock().now();
+        take_input(now);
+        s = status(now);
+        if (s != last_status_) unchanged_reads_ = 0;
+    }
+    last_status_ = s;
+    return s;
+}
+
+uint8_t Mpu401::read_data() {
+    touched_ = true;
+    take_input(machine_.clock().now());
+    if (!input_.empty()) {
+        data_latch_ = input_.front();
+        input_.pop_front();
+    }
+    return data_latch_;
+}
+
+void Mpu401::write_data(uint8_t value) {
+    touched_ = true;
+    const Nanoseconds now = machine_.clock().now();
+    // In intelligent mode a data byte is a command's parameter, and no command used here takes one.
+    if (busy(now) || !uart_) return;
+    Nanoseconds arrival = now;
+    if (machine_.config().midi_pacing) {
+        waiting_until_ = std::max(now, line_free_at_);
+        line_free_at_ = waiting_until_ + MIDI_BYTE_TIME;
+        arrival = line_free_at_;
+    }
+    // The far end has the byte once its last bit has crossed the wire.
+    if (MidiLink* link = machine_.midi_link()) link->send(value, arrival);
+}
+
+void Mpu401::write_command(uint8_t command) {
+    touched_ = true;
+    const Nanoseconds now = machine_.clock().now();
+    if (busy(now)) return;
+    take_input(now);  // what has arrived belongs to the mode it arrived in
+    if (uart_) {
+        if (command != MPU401_RESET) return;
+        uart_ = false;
+        input_.clear();
+        return;
+    }
+    if (command == MPU401_RESET) input_.clear();
+    if (command == MPU401_UART_MODE) uart_ = true;
+    acknowledge();
+}
+
+void Mpu401::acknowledge() {
+    const MachineConfig& config = machine_.config();
+    if (config.mpu_drop_ack) return;
+    for (int i = 0; i < config.mpu_f8_before_ack; ++i) input_.push_back(MIDI_TIMING_CLOCK);
+    input_.push_back(MPU401_ACK);
+}
+
+void Mpu401::take_input(Nanoseconds now) {
+    MidiLink* link = machine_.midi_link();
+    if (!link) return;
+    arrived_.clear();
+    link->receive(arrived_, now);
+    // Intelligent mode passes no MIDI input to the program.
+    if (!uart_) return;
+    for (uint8_t b : arrived_) {
+        if (input_.size() < INPUT_LIMIT) input_.push_back(b);
+    }
+}
+
+}  // namespace pc

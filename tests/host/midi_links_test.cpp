@@ -1,0 +1,134 @@
+#include "host/midi_links.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/alsa_midi.h"
+#include "host/device_link.h"
+#include "host/pty.h"
+
+namespace {
+
+using Kind = host::MidiChoice::Kind;
+
+TEST(MidiLinks, TheMidiOptionNamesALink) {
+    struct Case {
+        const char* value;
+        bool good;
+        Kind kind;
+        const char* target;
+        bool card;
+    };
+    const Case cases[] = {
+        {"sim", true, Kind::Sim, "", true},
+        {"none", true, Kind::None, "", false},
+        {"alsa:hw:1,0,0", true, Kind::Alsa, "hw:1,0,0", true},
+        {"alsa:UM-ONE", true, Kind::Alsa, "UM-ONE", true},
+        {"device:/dev/ttyUSB0", true, Kind::Device, "/dev/ttyUSB0", true},
+        {"alsa:", false, Kind::Sim, "", true},
+        {"device:", false, Kind::Sim, "", true},
+        {"serial", false, Kind::Sim, "", true},
+        {"", false, Kind::Sim, "", true},
+    };
+    for (const Case& c : cases) {
+        host::MidiChoice choice;
+        pc::MachineConfig config;
+        const std::string error = host::set_midi(choice, config, c.value);
+        EXPECT_EQ(error.empty(), c.good) << c.value;
+        EXPECT_EQ(choice.kind, c.kind) << c.value;
+        EXPECT_EQ(choice.target, c.target) << c.value;
+        EXPECT_EQ(config.mpu401, c.card) << c.value;
+    }
+}
+
+TEST(MidiLinks, ALinkThatCannotBeOpenedIsOneLineOfError) {
+    struct Case {
+        const char* midi;
+        bool virtual_time;
+        const char* sim_sample;
+        const char* names;  // found in the error
+    };
+    const Case cases[] = {
+        {"device:/nonexistent/midi", false, "", "/nonexistent/midi"},
+        {"device:/dev/null", true, "", "--virtual-time"},
+        {"alsa:hw:99,0,0", false, "", "hw:99,0,0"},
+        {"alsa:No Such Interface Anywhere", false, "", "No Such Interface Anywhere"},
+        {"sim", false, "/nonexistent/A.612", "/nonexistent/A.612"},
+    };
+    for (const Case& c : cases) {
+        host::MidiChoice choice;
+        pc::MachineConfig config;
+        config.virtual_time = c.virtual_time;
+        ASSERT_EQ(host::set_midi(choice, config, c.midi), "");
+        choice.sim.sample_file = c.sim_sample;
+        const host::OpenedLink opened = host::open_midi_link(choice, config);
+        EXPECT_EQ(opened.link, nullptr) << c.midi;
+        EXPECT_NE(opened.error.find(c.names), std::string::npos) << opened.error;
+        EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
+    }
+}
+
+TEST(MidiLinks, TheSimulatorIsTheDefaultAndNoneIsNoLink) {
+    host::MidiChoice choice;
+    pc::MachineConfig config;
+    host::OpenedLink opened = host::open_midi_link(choice, config);
+    EXPECT_NE(opened.link, nullptr);
+    ASSERT_EQ(host::set_midi(choice, config, "none"), "");
+    opened = host::open_midi_link(choice, config);
+    EXPECT_EQ(opened.link, nullptr);
+    EXPECT_EQ(opened.error, "");
+}
+
+TEST(MidiLinks, PortsAreListedAsAmidiListsThem) {
+    const std::vector<host::RawMidiPort> ports = {
+        {"hw:1,0,0", true, true, "UM-ONE MIDI 1", 1},
+        {"hw:2,0", true, false, "Virtual Raw MIDI", 4},
+        {"hw:2,1", false, true, "Out Only", 1},
+    };
+    EXPECT_EQ(host::format_raw_midi_ports(ports),
+              "Dir Device    Name\n"
+              "IO  hw:1,0,0  UM-ONE MIDI 1\n"
+              "I   hw:2,0    Virtual Raw MIDI (4 subdevices)\n"
+              " O  hw:2,1    Out Only\n");
+    EXPECT_EQ(host::format_raw_midi_ports({}), "Dir Device    Name\n");
+}
+
+// Every byte value crosses a terminal line untouched both ways: no line editing, no signals.
+TEST(MidiLinks, ADeviceLinkOnATerminalPassesRawBytes) {
+    std::string error;
+    std::optional<host::Pty> pty = host::open_pty(error);
+    ASSERT_TRUE(pty) << error;
+    std::unique_ptr<host::DeviceLink> link = host::DeviceLink::open(pty->slave_path, error);
+    ASSERT_NE(link, nullptr) << error;
+    std::vector<uint8_t> all(256);
+    for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
+
+    for (uint8_t b : all) link->send(b, 0);
+    std::vector<uint8_t> at_master(256);
+    size_t got = 0;
+    while (got < all.size()) {
+        const ssize_t n = read(pty->master, at_master.data() + got, all.size() - got);
+        ASSERT_GT(n, 0);
+        got += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(at_master, all);
+
+    ASSERT_EQ(write(pty->master, all.data(), all.size()), 256);
+    std::vector<uint8_t> at_link;
+    for (int i = 0; i < 1000 && at_link.size() < all.size(); ++i) {
+        link->receive(at_link, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(at_link, all);
+
+    close(pty->master);  // the line goes: the link gives nothing more and does not fail loudly
+    link->send(0xF0, 0);
+    at_link.clear();
+    link->receive(at_link, 0);
+    EXPECT_TRUE(at_link.empty());
+}
+
+}  // namespace

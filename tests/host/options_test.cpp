@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+host::ParsedOptions parse(const std::vector<std::string>& args, const std::string& cwd = "/work") {
+    return host::parse_options(args, cwd, {"PATH=/bin", "S612=/tmp"});
+}
+
+TEST(Options, DefaultsFillTheMachineFromTheHost) {
+    const host::ParsedOptions p = parse({});
+    ASSERT_EQ(p.error, "");
+    const pc::MachineConfig& m = p.options.machine;
+    EXPECT_EQ(m.adapter, pc::Adapter::Vga);
+    EXPECT_TRUE(m.mouse);
+    EXPECT_FALSE(m.virtual_time);
+    EXPECT_EQ(m.far_memory, 512u * 1024);
+    EXPECT_TRUE(m.drives.empty());
+    EXPECT_EQ(m.host_cwd, "/work");
+    EXPECT_EQ(m.environment, (std::vector<std::string>{"PATH=/bin", "S612=/tmp"}));
+    EXPECT_TRUE(m.echo_stdout);
+    EXPECT_FALSE(p.options.headless);
+    EXPECT_EQ(p.options.program_args, std::vector<std::string>{"KORVANTA.EXE"});
+}
+
+TEST(Options, HostOptionsAreTakenOutAndTheRestGoesToTheProgram) {
+    const host::ParsedOptions p =
+        parse({"-a", "--adapter", "cga", "/M", "--no-mouse", "--memory=1000", "--headless", "--virtual-time",
+               "--script", "s.txt", "--dump=out/d.txt", "--screenshot", "/tmp/s.png", "x", "--", "--adapter",
+               "-N"});
+    ASSERT_EQ(p.error, "");
+    const host::HostOptions& o = p.options;
+    EXPECT_EQ(o.machine.adapter, pc::Adapter::Cga);
+    EXPECT_FALSE(o.machine.mouse);
+    EXPECT_EQ(o.machine.far_memory, 1000u);
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.machine.virtual_time);
+    EXPECT_EQ(o.script, "/work/s.txt");
+    EXPECT_EQ(o.dump, "/work/out/d.txt");
+    EXPECT_EQ(o.screenshot, "/tmp/s.png");
+    EXPECT_EQ(o.program_args, (std::vector<std::string>{"KORVANTA.EXE", "-a", "/M", "x", "--adapter", "-N"}));
+}
+
+TEST(Options, EveryAdapterHasItsName) {
+    const std::pair<const char*, pc::Adapter> cases[] = {{"vga", pc::Adapter::Vga},
+                                                         {"ega", pc::Adapter::Ega},
+                                                         {"ega64", pc::Adapter::Ega64},
+                                                         {"cga", pc::Adapter::Cga},
+                                                         {"mda", pc::Adapter::Mda}};
+    for (const auto& [name, adapter] : cases)
+        EXPECT_EQ(parse({"--adapter", name}).options.machine.adapter, adapter);
+}
+
+TEST(Options, DrivesAreAbsoluteUpperCaseAndALaterOneForTheSameLetterWins) {
+    const fs::path tmp = fs::temp_directory_path() / ("korvanta-options-" + std::to_string(::getpid()));
+    fs::create_directories(tmp / "a" / "b");
+    const host::ParsedOptions p =
+        parse({"--drive", "d=a", "--drive=E=" + tmp.string(), "--drive", "d=a/b/.."}, tmp.string());
+    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(p.options.machine.drives.size(), 2u);
+    EXPECT_EQ(p.options.machine.drives[0].letter, 'E');
+    EXPECT_EQ(p.options.machine.drives[0].host_dir, tmp.string());
+    EXPECT_EQ(p.options.machine.drives[1].letter, 'D');
+    EXPECT_EQ(p.options.machine.drives[1].host_dir, (tmp / "a").string());
+    fs::remove_all(tmp);
+}
+
+TEST(Options, BadOptionsAreOneLineErrors) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--xyz"}, "unknown option --xyz (see --help)"},
+        {{"--adapter", "hercules"}, "--adapter: unknown adapter 'hercules' (vga, ega, ega64, cga or mda)"},
+        {{"--adapter"}, "--adapter needs vga|ega|ega64|cga|mda"},
+        {{"--memory", "512K"}, "--memory: '512K' is not a number of bytes"},
+        {{"--memory", "99999999999"}, "--memory: '99999999999' is not a number of bytes"},
+        {{"--memory="}, "--memory: '' is not a number of bytes"},
+        {{"--drive", "C"}, "--drive: 'C' is not LETTER=DIRECTORY"},
+        {{"--drive", "1=/tmp"}, "--drive: '1=/tmp' is not LETTER=DIRECTORY"},
+        {{"--drive", "C=/no/such/dir"}, "--drive: /no/such/dir is not a directory"},
+        {{"--headless=yes"}, "--headless takes no value"},
+    };
+    for (const auto& [args, error] : cases) EXPECT_EQ(parse(args).error, error) << args[0];
+}
+
+}  // namespace

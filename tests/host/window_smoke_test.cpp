@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/png.h"
+#include "host/screen_reader.h"
+#include "pc/fonts.h"
+#include "pc/machine.h"
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A virtual X server on a display number it picks itself; gone with the object.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        server_ = std::make_unique<test::ChildProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     "1024x768x24", "-nolisten", "tcp"},
+            std::vector<std::string>{}, "/dev/null", "/dev/null", fds[1]);
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    const std::string& name() const { return name_; }
+
+  private:
+    std::unique_ptr<test::ChildProcess> server_;
+    std::string name_;
+};
+
+TEST(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
+    if (!test::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty());
+    const std::string dir = test::make_temp_dir("korvanta-window");
+    const std::string title_png = dir + "/title.png";
+    std::ofstream(dir + "/script.txt") << "waittext Korvanta, V 2.00 30000\n"
+                                          "screenshot "
+                                       << title_png
+                                       << "\n"
+                                          "waitgone Korvanta, V 2.00 30000\n"
+                                          "dump "
+                                       << dir << "/after.txt\n";
+    const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"};
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir + "/script.txt"}, env, dir + "/out.txt",
+                                dir + "/err.txt");
+    ASSERT_TRUE(test::wait_for_file(title_png, 30s)) << test::read_file(dir + "/err.txt");
+    test::ChildProcess xdotool(
+        {"xdotool", "search", "--sync", "--name", "^Korvanta$", "windowfocus", "--sync", "key", "space"},
+        env);
+    EXPECT_EQ(xdotool.wait(30s), 0);
+    EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir + "/err.txt");
+
+    const std::optional<pc::Frame> picture = host::read_png(title_png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 640);
+    EXPECT_EQ(picture->height, 350);
+    pc::Machine machine({});
+    const uint8_t* font = machine.fonts().glyphs_8x14();
+    EXPECT_TRUE(host::ScreenReader(*picture, {font, font + 0x80 * 14, 14}).contains("Korvanta, V 2.00"));
+    EXPECT_EQ(test::read_file(dir + "/after.txt").find("Korvanta, V 2.00"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

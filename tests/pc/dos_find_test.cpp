@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pc/lib/dos.h"
+#include "support/temp_folder.h"
+#include "support/test_machine.h"
+
+namespace {
+
+std::vector<std::string> find_all(const char* mask, uint16_t attributes) {
+    std::vector<std::string> names;
+    pc::DosFindData data{};
+    for (int16_t r = pc::dos_find_first(mask, attributes, &data); r == 0; r = pc::dos_find_next(&data)) {
+        names.push_back(data.name);
+    }
+    return names;
+}
+
+struct DosFind : ::testing::Test {
+    test::TempFolder c;
+    void SetUp() override {
+        c.write("piano.612", "12345");
+        c.write("DRUMS.612", "");
+        c.write("README", "");
+        c.write("notes.txt", "");
+        c.write(".hidden.612", "");
+        c.write("RO.612", "");
+        ::chmod((c.path() / "RO.612").c_str(), 0444);
+        c.write("SUB/INNER.612", "");
+        c.write("SUB/Deeper/x", "");
+    }
+};
+
+TEST_F(DosFind, MasksAndAttributesChooseTheEntries) {
+    test::TestMachine t(test::drive_c(c));
+    using V = std::vector<std::string>;
+    const struct {
+        const char* mask;
+        uint16_t attributes;
+        V names;
+    } cases[] = {
+        {"*.612", 0, V{"DRUMS.612", "PIANO.612", "RO.612"}},
+        {"*.612", pc::DOS_ATTR_READ_ONLY, V{"DRUMS.612", "PIANO.612", "RO.612"}},
+        {"*.612", pc::DOS_ATTR_HIDDEN, V{"DRUMS.612", "HIDDEN~1.612", "PIANO.612", "RO.612"}},
+        {"*.*", pc::DOS_ATTR_DIRECTORY, V{"DRUMS.612", "NOTES.TXT", "PIANO.612", "README", "RO.612", "SUB"}},
+        {"*", pc::DOS_ATTR_DIRECTORY, V{"README", "SUB"}},
+        {"P*.6?2", 0, V{"PIANO.612"}},
+        {"*.XYZ", pc::DOS_ATTR_DIRECTORY, V{}},
+        // A sub-directory holds "." and ".."; the root holds neither.
+        {"SUB\\*.*", pc::DOS_ATTR_DIRECTORY, V{".", "..", "DEEPER", "INNER.612"}},
+        {"sub\\*.*", 0, V{"INNER.612"}},
+        {"C:\\SUB\\DEEPER\\*.*", pc::DOS_ATTR_DIRECTORY, V{".", "..", "X"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.mask);
+        EXPECT_EQ(find_all(row.mask, row.attributes), row.names);
+        EXPECT_EQ(pc::dos_error(), pc::DOS_ERROR_NO_MORE_FILES);
+    }
+    pc::DosFindData data{};
+    EXPECT_EQ(pc::dos_find_first("NONE\\*.*", 0, &data), -1);
+    EXPECT_EQ(pc::dos_error(), pc::DOS_ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(DosFind, TheRecordCarriesAttributesSizeAndName) {
+    test::TestMachine t(test::drive_c(c));
+    const struct {
+        const char* mask;
+        uint8_t attributes;
+        uint32_t size;
+    } cases[] = {
+        {"PIANO.612", pc::DOS_ATTR_ARCHIVE, 5},
+        {"RO.612", pc::DOS_ATTR_ARCHIVE | pc::DOS_ATTR_READ_ONLY, 0},
+        {"SUB", pc::DOS_ATTR_DIRECTORY, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.mask);
+        pc::DosFindData data{};
+        ASSERT_EQ(pc::dos_find_first(row.mask, pc::DOS_ATTR_DIRECTORY, &data), 0);
+        EXPECT_STREQ(data.name, row.mask);
+        EXPECT_EQ(data.attributes, row.attributes);
+        EXPECT_EQ(data.size, row.size);
+    }
+}
+
+// Searches of two records go on side by side; a record that never held a search finds nothing.
+TEST_F(DosFind, EachRecordKeepsItsOwnSearch) {
+    test::TestMachine t(test::drive_c(c));
+    pc::DosFindData root{}, sub{}, blank{};
+    ASSERT_EQ(pc::dos_find_first("*.612", 0, &root), 0);
+    ASSERT_EQ(pc::dos_find_first("SUB\\*.*", pc::DOS_ATTR_DIRECTORY, &sub), 0);
+    ASSERT_EQ(pc::dos_find_next(&root), 0);
+    EXPECT_STREQ(root.name, "PIANO.612");
+    ASSERT_EQ(pc::dos_find_next(&sub), 0);
+    EXPECT_STREQ(sub.name, "..");
+    EXPECT_EQ(pc::dos_find_next(&blank), -1);
+    std::fill(std::begin(sub.reserved), std::end(sub.reserved), 0xEE);
+    EXPECT_EQ(pc::dos_find_next(&sub), -1);
+    EXPECT_EQ(pc::dos_error(), pc::DOS_ERROR_NO_MORE_FILES);
+}
+
+}  // namespace

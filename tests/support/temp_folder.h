@@ -1,0 +1,35 @@
+// A real folder under the host's temporary directory, removed with everything in it at the end of
+// the test.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "pc/machine.h"
+
+namespace test {
+
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+    // `name` may hold sub-folders, which are made as needed.
+    void write(const std::string& name, const std::string& content) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    void make_folder(const std::string& name) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A machine set-up with `folder` as drive C:, current at its root.
+pc::MachineConfig drive_c(const TempFolder& folder);
+
+}  // namespace test

@@ -10,7 +10,7 @@
 using LoadFormat = uint16_t;
 
 struct LoadFormatEntry {
-    const char* mask;       // exactly 5 characters
+    const char* mask;  // exactly 5 characters
     const char* extension;
     const char* variable;  // the environment variable of its start directory
 };

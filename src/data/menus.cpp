@@ -15,12 +15,14 @@ constexpr AttributeKey BAR_KEYS[] = {
     {'g', 0x17},  // grey on blue
 };
 
+// clang-format off: the tables are laid out as the screen shows them, one row a line.
 constexpr const char8_t* BAR_TEXT[] = {
     u8" ≡  Files  Edit  MIDI                                      │ Thornquillbeck s/w ",
 };
 constexpr const char* BAR_ATTRIBUTES[] = {
     "gbggbggggggbgggggbgggggggggggggggggggggggggggggggggggggggggbbbbbbbbbbbbbbbbbbbbb",
 };
+// clang-format on
 
 constexpr auto BAR_CELLS = window_cells<80, 1>(BAR_TEXT, BAR_ATTRIBUTES, BAR_KEYS);
 
@@ -31,6 +33,7 @@ constexpr AttributeKey PULL_DOWN_KEYS[] = {
     {'m', 0x34},  // red on cyan: the channel mark
 };
 
+// clang-format off
 constexpr const char8_t* FILES_TEXT[] = {
     u8"────────────────────────",
     u8"  ^Load Disk to S612    ",
@@ -53,9 +56,11 @@ constexpr const char* FILES_ATTRIBUTES[] = {
     "ttkktttttttttttttttttttt",
     "tttttttttttttttttttttttt",
 };
+// clang-format on
 
 constexpr auto FILES_CELLS = window_cells<24, 9>(FILES_TEXT, FILES_ATTRIBUTES, PULL_DOWN_KEYS);
 
+// clang-format off
 constexpr const char8_t* EDIT_TEXT[] = {
     u8"─────────────────────",
     u8"  Shift-↑ Zoom In    ",
@@ -74,9 +79,11 @@ constexpr const char* EDIT_ATTRIBUTES[] = {
     "ttkkkkkkktttttttttttt",
     "ttttttttttttttttttttt",
 };
+// clang-format on
 
 constexpr auto EDIT_CELLS = window_cells<21, 7>(EDIT_TEXT, EDIT_ATTRIBUTES, PULL_DOWN_KEYS);
 
+// clang-format off
 constexpr const char8_t* MIDI_TEXT[] = {
     u8"───────────────────",
     u8" ^Auto Connection  ",
@@ -113,8 +120,10 @@ constexpr const char* MIDI_ATTRIBUTES[] = {
     "ttmtttttttttttttttt",
     "ttttttttttttttttttt",
 };
+// clang-format on
 
-constexpr auto MIDI_CELLS = window_cells<MIDI_MENU_WIDTH, MIDI_MENU_ROWS>(MIDI_TEXT, MIDI_ATTRIBUTES, PULL_DOWN_KEYS);
+constexpr auto MIDI_CELLS =
+    window_cells<MIDI_MENU_WIDTH, MIDI_MENU_ROWS>(MIDI_TEXT, MIDI_ATTRIBUTES, PULL_DOWN_KEYS);
 
 template <uint8_t N>
 int16_t channel_command() {
@@ -153,7 +162,7 @@ constexpr MenuItem MIDI_ITEMS[] = {
     {NO_HOT_KEY, 14, channel_command<8>},
 };
 
-constexpr uint8_t ITEM_HIGHLIGHT = 0x1F;  // white on blue
+constexpr uint8_t ITEM_HIGHLIGHT = 0x1F;   // white on blue
 constexpr uint8_t TITLE_HIGHLIGHT = 0x71;  // blue on grey
 
 template <size_t N>
@@ -167,10 +176,11 @@ const WindowImage menu_bar_image = BAR_CELLS.image();
 const WindowImage files_menu_image = FILES_CELLS.image();
 const WindowImage edit_menu_image = EDIT_CELLS.image();
 
-std::array<uint8_t, MIDI_MENU_WIDTH * MIDI_MENU_ROWS * 2> midi_menu_cells = MIDI_CELLS.bytes;
-const WindowImage midi_menu_image = {MIDI_MENU_WIDTH, MIDI_MENU_WIDTH * MIDI_MENU_ROWS * 2, midi_menu_cells.data()};
+std::array<uint8_t, MIDI_MENU_BYTES> midi_menu_cells = MIDI_CELLS.bytes;
+const WindowImage midi_menu_image = {MIDI_MENU_WIDTH, MIDI_MENU_BYTES, midi_menu_cells.data()};
 
-const MenuDescriptor files_menu = {ITEM_HIGHLIGHT, count_of(FILES_ITEMS), 1, 0, &files_menu_image, FILES_ITEMS};
+const MenuDescriptor files_menu = {ITEM_HIGHLIGHT, count_of(FILES_ITEMS), 1, 0, &files_menu_image,
+                                   FILES_ITEMS};
 const MenuDescriptor edit_menu = {ITEM_HIGHLIGHT, count_of(EDIT_ITEMS), 1, 10, &edit_menu_image, EDIT_ITEMS};
 const MenuDescriptor midi_menu = {ITEM_HIGHLIGHT, count_of(MIDI_ITEMS), 1, 16, &midi_menu_image, MIDI_ITEMS};
 

@@ -1,30 +1,24 @@
 #include "files/file_syx.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "data/file_panels.h"
+#include "data/s612_messages.h"
 #include "files/file_access.h"
 #include "files/safe_save.h"
 #include "files/sample_staging.h"
 #include "frame/program_state.h"
-#include "midi/midi_channel.h"
+#include "midi/s612_messages.h"
 #include "pc/lib/dos.h"
 #include "screen/display.h"
 #include "screen/input.h"
 
 namespace {
 
-constexpr uint16_t START_BYTES = 6;
-constexpr uint8_t SETTINGS_START[START_BYTES] = {0xF0, 0x47, 0x00, 0x44, 0x20, 0x41};
-constexpr uint8_t WAVE_START[START_BYTES] = {0xF0, 0x47, 0x00, 0x44, 0x20, 0x21};
-constexpr uint8_t SYSEX_END = 0xF7;
-constexpr uint16_t CHANNEL_AT = 2;
-
-// The settings message whole and the start of the wave-data message.
-constexpr uint16_t SETTINGS_END_AT = START_BYTES + 2 * SAMPLE_HEADER_BYTES;  // 70
-constexpr uint16_t WAVE_START_AT = SETTINGS_END_AT + 1;                      // 71
-constexpr uint16_t FRONT_BYTES = WAVE_START_AT + START_BYTES;               // 77
+// The front of the file: the settings dump whole and the header of the wave-data dump.
+constexpr uint16_t SETTINGS_END_AT = MSG_HEADER_BYTES + 2 * SAMPLE_HEADER_BYTES;  // 70
+constexpr uint16_t WAVE_HEADER_AT = SETTINGS_END_AT + 1;                          // 71
+constexpr uint16_t FRONT_BYTES = WAVE_HEADER_AT + MSG_HEADER_BYTES;              // 77
 
 // The wave data goes through in runs of this many samples, one progress step each.
 constexpr uint16_t RUN_SAMPLES = 1000;
@@ -57,29 +51,25 @@ PanelSave* panel_with_name(const PanelDef* panel, const char* path) {
 }
 
 // The channel byte is not compared: a file made on any channel reads.
-bool start_matches(const uint8_t* bytes, const uint8_t* start) {
-    for (uint16_t i = 0; i < START_BYTES; ++i)
-        if (i != CHANNEL_AT && bytes[i] != start[i]) return false;
+bool header_matches(const uint8_t* bytes, const uint8_t* form) {
+    for (uint16_t i = 0; i < MSG_HEADER_BYTES; ++i)
+        if (i != MSG_CHANNEL_AT && bytes[i] != form[i]) return false;
     return true;
-}
-
-void start_write(uint8_t* bytes, const uint8_t* start) {
-    std::memcpy(bytes, start, START_BYTES);
-    bytes[CHANNEL_AT] = midi_channel;
 }
 
 uint16_t run_length(uint16_t first) {
     return static_cast<uint16_t>(std::min<int>(RUN_SAMPLES, SAMPLE_COUNT - first));
 }
 
-// Only bit 0 of the second byte counts; the first byte is taken whole.
+// NOTE: data bytes of 0x80 and above are not refused. Of a settings pair only bit 0 of the second
+// byte counts and the first is taken whole; of a sample pair the low seven bits of each.
 bool read_front(int16_t handle, SampleHeader* header) {
     uint8_t front[FRONT_BYTES];
     if (safe_read(handle, front, FRONT_BYTES) != FRONT_BYTES) return false;
-    for (uint16_t k = 0; k < SAMPLE_HEADER_BYTES; ++k)
-        header->bytes[k] = static_cast<uint8_t>(front[START_BYTES + 2 * k] | front[START_BYTES + 2 * k + 1] << 7);
-    return start_matches(front, SETTINGS_START) && front[SETTINGS_END_AT] == SYSEX_END &&
-           start_matches(front + WAVE_START_AT, WAVE_START);
+    const uint8_t* data = front + MSG_HEADER_BYTES;
+    for (uint16_t k = 0; k < SAMPLE_HEADER_BYTES; ++k) header->bytes[k] = decode_settings_byte(data[2 * k], data[2 * k + 1]);
+    return header_matches(front, MSG_SETTINGS_DUMP) && front[SETTINGS_END_AT] == SYSEX_END &&
+           header_matches(front + WAVE_HEADER_AT, MSG_WAVE_DUMP);
 }
 
 bool read_wave(int16_t handle) {
@@ -88,10 +78,8 @@ bool read_wave(int16_t handle) {
         const uint16_t wanted = static_cast<uint16_t>(2 * run_length(first));
         const uint16_t got = safe_read(handle, run, wanted);
         if (got >= 2) progress(first / 100, PROGRESS_TOTAL);
-        for (uint16_t j = 0; 2 * j + 1 < got; ++j) {
-            const uint16_t v = static_cast<uint16_t>((run[2 * j + 1] & 0x7F) << 7 | (run[2 * j] & 0x7F));
-            sample_set(first + j, v >> 2);
-        }
+        for (uint16_t j = 0; 2 * j + 1 < got; ++j)
+            sample_set(static_cast<uint16_t>(first + j), decode_sample(run[2 * j] & 0x7F, run[2 * j + 1] & 0x7F));
         if (got != wanted) return false;
     }
     return true;
@@ -117,26 +105,25 @@ uint8_t read_syx(const char* path, SampleHeader* header) {
 
 bool write_front(SaveFile* file) {
     uint8_t front[FRONT_BYTES];
-    start_write(front, SETTINGS_START);
-    const uint8_t* header = program_state.sample_header.bytes;
+    message_form(MSG_SETTINGS_DUMP, MSG_HEADER_BYTES, front);
     for (uint16_t k = 0; k < SAMPLE_HEADER_BYTES; ++k) {
-        front[START_BYTES + 2 * k] = header[k] & 0x7F;
-        front[START_BYTES + 2 * k + 1] = header[k] >> 7;
+        const DataPair pair = encode_settings_byte(program_state.sample_header.bytes[k]);
+        front[MSG_HEADER_BYTES + 2 * k] = pair.first;
+        front[MSG_HEADER_BYTES + 2 * k + 1] = pair.second;
     }
     front[SETTINGS_END_AT] = SYSEX_END;
-    start_write(front + WAVE_START_AT, WAVE_START);
+    message_form(MSG_WAVE_DUMP, MSG_HEADER_BYTES, front + WAVE_HEADER_AT);
     return save_file_write(file, front, FRONT_BYTES);
 }
 
-// Each sample as 14 bits whose two lowest are 0, low seven bits first.
 bool write_wave(SaveFile* file) {
     uint8_t run[2 * RUN_SAMPLES];
     for (uint16_t first = 0; first < SAMPLE_COUNT; first += RUN_SAMPLES) {
         const uint16_t count = run_length(first);
         for (uint16_t j = 0; j < count; ++j) {
-            const uint16_t v = static_cast<uint16_t>(sample_get(first + j) << 2);
-            run[2 * j] = v & 0x7F;
-            run[2 * j + 1] = (v >> 7) & 0x7F;
+            const DataPair pair = encode_sample(sample_get(static_cast<uint16_t>(first + j)));
+            run[2 * j] = pair.first;
+            run[2 * j + 1] = pair.second;
         }
         if (!save_file_write(file, run, static_cast<uint16_t>(2 * count))) return false;
         progress(first / 100, PROGRESS_TOTAL);

@@ -56,6 +56,7 @@ bool make_raw(int fd) {
     termios t;
     if (tcgetattr(fd, &t) != 0) return false;
     cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;  // a serial line without modem wires still reads
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     return tcsetattr(fd, TCSANOW, &t) == 0;

@@ -14,7 +14,7 @@ namespace host {
 bool make_raw(int fd);
 
 struct Pty {
-    int master = -1;
+    int master = -1;         // the caller's to close
     std::string slave_path;  // what the other side opens
 };
 

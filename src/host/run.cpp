@@ -14,6 +14,7 @@
 #include "host/options.h"
 #include "host/script.h"
 #include "host/sdl_window.h"
+#include "host/shell_session.h"
 
 namespace host {
 
@@ -87,6 +88,7 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
     pc::Machine machine(o.machine);
     pc::MachineBinding binding(machine);
     machine.set_midi_link(midi);
+    machine.dos().set_exec_handler(shell_exec_handler(machine));
     std::unique_ptr<SdlWindow> window;
     std::optional<WindowAndScript> both;
     if (o.headless) {

@@ -10,6 +10,14 @@
 
 namespace host {
 
+// Ends SDL when the window's life is over, whatever part of it was started.
+struct SdlLibrary {
+    SdlLibrary() = default;
+    SdlLibrary(const SdlLibrary&) = delete;
+    SdlLibrary& operator=(const SdlLibrary&) = delete;
+    ~SdlLibrary() { SDL_Quit(); }
+};
+
 class SdlWindow final : public pc::Display, public pc::Input {
   public:
     // Throws std::runtime_error when no window can be opened.
@@ -32,6 +40,7 @@ class SdlWindow final : public pc::Display, public pc::Input {
     void move_pointer(int window_x, int window_y, pc::Machine& machine);
     void redraw();
 
+    SdlLibrary sdl_;  // first made, last gone
     pc::Machine& machine_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -210,6 +210,7 @@ void draw_menu_item(const MenuBar* bar, int8_t menu, int8_t item, uint8_t highli
     cursor_set(static_cast<uint16_t>(d->row + row), d->col);
     mouse_hide();
     const uint8_t* cells = image->cells + 2 * image->width * row;
-    for (uint16_t c = 0; c < image->width; ++c) put_char(cells[2 * c], highlight ? d->highlight : cells[2 * c + 1]);
+    for (uint16_t c = 0; c < image->width; ++c)
+        put_char(cells[2 * c], highlight ? d->highlight : cells[2 * c + 1]);
     mouse_show();
 }

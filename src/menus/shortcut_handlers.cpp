@@ -5,9 +5,13 @@
 #include "sample/waveform_view.h"
 #include "screen/display.h"
 
-FieldCell previous_field_cell = {0, 0};
-
 namespace {
+
+// The pointer's cell as format_field_handler saw it in the pass before.
+struct FieldCell {
+    int16_t col, row;
+};
+FieldCell previous_field_cell = {0, 0};
 
 constexpr int16_t FIELD_ROW = 2, FIELD_FIRST_COL = 73, FIELD_LAST_COL = 79;
 
@@ -51,7 +55,9 @@ bool is_zoom_pan_key(KeyCode key) {
 
 // The mouse counts only in the band of the buttons; there the press is waited out even when it
 // hit no button.
-bool in_button_band(const MouseSnapshot* s) { return s->buttons != 0 && s->x < 200 && s->y > 14 && s->y < 55; }
+bool in_button_band(const MouseSnapshot* s) {
+    return s->buttons != 0 && s->x < 200 && s->y > 14 && s->y < 55;
+}
 
 }  // namespace
 

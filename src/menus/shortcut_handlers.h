@@ -6,9 +6,3 @@
 
 int16_t format_field_handler(const MouseSnapshot* snapshot, KeyCode key);
 int16_t zoom_pan_handler(const MouseSnapshot* snapshot, KeyCode key);
-
-// The pointer's cell as format_field_handler saw it in the pass before.
-struct FieldCell {
-    int16_t col, row;
-};
-extern FieldCell previous_field_cell;

@@ -7,13 +7,17 @@ namespace {
 
 constexpr uint8_t SYSEX_START = 0xF0;
 constexpr int16_t NOT_SYSEX_START = 0;
-// Status reads between two looks at the countdown while the reset waits for its acknowledge.
-constexpr int RESET_POLL_BURST = 11;
 
-volatile uint16_t& countdown() { return program_state.timer_countdown; }
+volatile uint16_t& countdown() {
+    return program_state.timer_countdown;
+}
 
-uint8_t mpu_status() { return pc::port_in(MPU_STATUS_PORT); }
-bool mpu_busy() { return mpu_status() & MPU_OUTPUT_BUSY; }
+uint8_t mpu_status() {
+    return pc::port_in(MPU_STATUS_PORT);
+}
+bool mpu_busy() {
+    return mpu_status() & MPU_OUTPUT_BUSY;
+}
 
 // Loads the countdown and waits until the card can take a byte: 0 when it stayed busy throughout.
 int16_t wait_until_ready(uint16_t ticks) {
@@ -30,13 +34,12 @@ int16_t read_before_countdown() {
     return b;
 }
 
-// True when the acknowledge of a reset came within the countdown.
+// True when the acknowledge of a reset came within the countdown. The countdown is looked at after
+// every status read: a wait never outlasts it.
 bool reset_acknowledged() {
     countdown() = BYTE_TICKS;
     while (countdown() != 0) {
-        for (int i = 0; i < RESET_POLL_BURST; ++i) {
-            if (!(mpu_status() & MPU_INPUT_EMPTY) && pc::port_in(MPU_DATA_PORT) == MPU_ACK) return true;
-        }
+        if (!(mpu_status() & MPU_INPUT_EMPTY) && pc::port_in(MPU_DATA_PORT) == MPU_ACK) return true;
     }
     return false;
 }
@@ -67,7 +70,9 @@ int16_t mpu_read_data() {
     return pc::port_in(MPU_DATA_PORT);
 }
 
-int16_t mpu_data_ready() { return mpu_enabled && !(mpu_status() & MPU_INPUT_EMPTY); }
+int16_t mpu_data_ready() {
+    return mpu_enabled && !(mpu_status() & MPU_INPUT_EMPTY);
+}
 
 void mpu_flush_input() {
     while (mpu_read_data() != -1) {

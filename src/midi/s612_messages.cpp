@@ -8,7 +8,9 @@
 
 namespace {
 
-volatile uint16_t& countdown() { return program_state.timer_countdown; }
+volatile uint16_t& countdown() {
+    return program_state.timer_countdown;
+}
 
 // The next received byte within a byte's wait, or -1 when none came.
 int16_t next_byte() {
@@ -54,7 +56,8 @@ int16_t receive_wave_block(const uint8_t* form, uint16_t ticks, uint16_t* count)
             // A block may not end inside a sample.
             const int16_t second = first == -1 ? -1 : second_of_pair();
             ok = second != -1;
-            if (ok) sample_set(index++, decode_sample(static_cast<uint8_t>(first), static_cast<uint8_t>(second)));
+            if (ok)
+                sample_set(index++, decode_sample(static_cast<uint8_t>(first), static_cast<uint8_t>(second)));
         }
     }
     // A block that filled the store may still hold bytes before its F7.
@@ -88,4 +91,6 @@ int16_t receive_wave_first(uint16_t* count) {
     return receive_wave_block(MSG_WAVE_REQUEST, FIRST_BLOCK_TICKS, count);
 }
 
-int16_t receive_wave_next(uint16_t* count) { return receive_wave_block(MSG_WAVE_NEXT_REQUEST, REPLY_TICKS, count); }
+int16_t receive_wave_next(uint16_t* count) {
+    return receive_wave_block(MSG_WAVE_NEXT_REQUEST, REPLY_TICKS, count);
+}

@@ -18,7 +18,9 @@ int16_t send_header(const uint8_t* form) {
     return mpu_send(header, MSG_HEADER_BYTES);
 }
 
-int16_t send_pair(DataPair pair) { return mpu_write_data(pair.first) && mpu_write_data(pair.second); }
+int16_t send_pair(DataPair pair) {
+    return mpu_write_data(pair.first) && mpu_write_data(pair.second);
+}
 
 }  // namespace
 

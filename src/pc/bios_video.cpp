@@ -87,6 +87,7 @@ void BiosVideo::set_mode(uint8_t mode) {
     const VideoModeFacts* facts = facts_of(mode);
     if (!facts || !adapter_shows(machine_.config().adapter, mode)) return;
     facts_ = facts;
+    ++mode_sets_;
     fill_bios_data();
     clear_memory();
     machine_.graphics_controller().reset();

@@ -51,6 +51,8 @@ class BiosVideo {
     // AH=00h. A mode the adapter cannot show leaves the current mode as it was.
     void set_mode(uint8_t mode);
     uint8_t mode() const { return facts_->mode; }
+    // How many times a mode was set: the screen was cleared that often.
+    unsigned mode_sets() const { return mode_sets_; }
     bool is_graphics_mode() const { return facts_->graphics; }
     bool is_planar_mode() const { return facts_->planar; }  // 0Dh-10h
     int width_px() const { return 640; }                    // of the current mode; text modes too
@@ -79,6 +81,7 @@ class BiosVideo {
 
     Machine& machine_;
     const VideoModeFacts* facts_;
+    unsigned mode_sets_ = 0;
     HardwareCursor cursor_;
 };
 

@@ -1,5 +1,6 @@
 #include "pc/graphics_surface.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "pc/bios_video.h"
@@ -33,14 +34,19 @@ class Brush {
         return y * bytes_per_row_;
     }
     // The pixels picked by `bits` in the byte at `at` take the colour, in every plane.
+    // NOTE: the planes lie 64 KiB apart; loading every plane's byte before storing any keeps a load
+    // from waiting on a store to another plane at the same low address bits.
     void write(uint32_t at, uint8_t bits) const {
-#pragma GCC unroll 4
-        for (int p = 0; p < PLANES; ++p) {
-            planes_[p][at] = static_cast<uint8_t>((planes_[p][at] & ~bits) | (ink_[p] & bits));
-        }
+        std::array<uint8_t, PLANES> b;
+        for (int p = 0; p < PLANES; ++p) b[p] = planes_[p][at];
+        for (int p = 0; p < PLANES; ++p)
+            planes_[p][at] = static_cast<uint8_t>((b[p] & ~bits) | (ink_[p] & bits));
     }
-    void plot(int x, int y) const {
-        write(row_offset(y) + (x >> 3), static_cast<uint8_t>(0x80 >> (x & 7)));
+    void plot(int x, int y) const { write(row_offset(y) + (x >> 3), static_cast<uint8_t>(0x80 >> (x & 7))); }
+    // Pixels (x, y1) to (x, y2), y1 <= y2.
+    void column(int x, int y1, int y2) const {
+        const uint8_t bits = static_cast<uint8_t>(0x80 >> (x & 7));
+        for (int y = y1; y <= y2; ++y) write(row_offset(y) + (x >> 3), bits);
     }
 
   private:
@@ -71,9 +77,35 @@ void walk_line(const Surface& s, uint8_t colour, int x0, int y0, int x1, int y1)
     }
 }
 
+// The same walk for a line with both ends on the screen, its pixels gathered into the runs of one
+// column that a steep line is made of and written a run at a time.
+template <Layout L>
+void walk_columns(const Surface& s, uint8_t colour, int x0, int y0, int x1, int y1) {
+    const Brush<L> brush(s, colour);
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int run_y = y0;  // where the run of column x0 began
+    while (x0 != x1 || y0 != y1) {
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            brush.column(x0, std::min(run_y, y0), std::max(run_y, y0));
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+        if (e2 >= dy) run_y = y0;
+    }
+    brush.column(x0, std::min(run_y, y0), std::max(run_y, y0));
+}
+
 template <Layout L>
 void walk_line(const Surface& s, uint8_t colour, int x0, int y0, int x1, int y1) {
     if (s.contains(x0, y0) && s.contains(x1, y1)) {
+        if (std::abs(y1 - y0) > std::abs(x1 - x0)) return walk_columns<L>(s, colour, x0, y0, x1, y1);
         walk_line<L, false>(s, colour, x0, y0, x1, y1);
     } else {
         walk_line<L, true>(s, colour, x0, y0, x1, y1);

@@ -4,7 +4,8 @@
 // bit 7 is DSR, set while no byte waits to be read. The unused bits read 1.
 // Command port (331h, write): in the default (intelligent) mode every command is answered with the
 // acknowledge FEh on the data port; FFh resets the card, 3Fh puts it in UART mode. In UART mode the
-// card passes MIDI bytes both ways and hears only the reset.
+// card passes MIDI bytes both ways and hears only the reset; in intelligent mode it passes no MIDI
+// input, and a reset empties what waits. A byte written while DRR is set is lost.
 // NOTE: a reset given in UART mode takes the card back to intelligent mode without an acknowledge,
 // as the original card does; a program waiting for one waits out its time-out.
 // With pacing on, bytes leave at the wire rate as from a UART: one byte on the wire and one waiting
@@ -65,8 +66,8 @@ class Mpu401 final : public Scheduled {
     Machine& machine_;
     bool uart_ = false;
     std::deque<uint8_t> input_;
-    std::vector<uint8_t> arrived_;  // reused by take_input
-    uint8_t data_latch_ = 0;        // what the data port reads when nothing waits
+    std::vector<uint8_t> arrived_;   // reused by take_input
+    uint8_t data_latch_ = 0;         // what the data port reads when nothing waits
     Nanoseconds waiting_until_ = 0;  // a byte waits behind the one on the wire until then
     Nanoseconds line_free_at_ = 0;   // the byte on the wire has gone by then
     uint8_t last_status_ = 0;

@@ -48,16 +48,20 @@ struct ButtonFace {
 // NOTE: columns 241 and 244 lie past the end of text row 1; the cell address they give is that
 // of columns 1 and 4 three pixel rows further down, where the glyphs belong.
 constexpr ButtonFace BUTTON_FACES[] = {
-    {1, 15, 22, 33, 'Z', 1, 241},   // Zoom In
-    {1, 36, 22, 54, 'z', 3, 1},     // Zoom Out
+    {1, 15, 22, 33, 'Z', 1, 241},    // Zoom In
+    {1, 36, 22, 54, 'z', 3, 1},      // Zoom Out
     {25, 15, 46, 33, 0x1A, 1, 244},  // Pan Right
-    {25, 36, 46, 54, 0x1B, 3, 4},   // Pan Left
+    {25, 36, 46, 54, 0x1B, 3, 4},    // Pan Left
 };
 constexpr int16_t BUTTONS_X1 = 0, BUTTONS_Y1 = 14, BUTTONS_X2 = 46, BUTTONS_Y2 = 55;
 
-bool two_colour_mode() { return program_state.screen.mode == MODE_CGA; }
+bool two_colour_mode() {
+    return program_state.screen.mode == MODE_CGA;
+}
 
-const ViewGeometry& geometry() { return two_colour_mode() ? TWO_COLOUR_GEOMETRY : GEOMETRY; }
+const ViewGeometry& geometry() {
+    return two_colour_mode() ? TWO_COLOUR_GEOMETRY : GEOMETRY;
+}
 
 void frame_draw(const ViewGeometry& g) {
     fill_mask_solid();
@@ -78,7 +82,8 @@ void trace_draw(const ViewGeometry& g) {
         const int32_t x = view_zoom * i * SCREEN_RIGHT / SAMPLE_COUNT;
         if (x > SCREEN_RIGHT) break;
         const auto px = static_cast<int16_t>(x);
-        const auto py = static_cast<int16_t>(g.bottom - (sample_get(static_cast<uint16_t>(view_start + i)) >> g.sample_shift));
+        const auto py = static_cast<int16_t>(
+            g.bottom - (sample_get(static_cast<uint16_t>(view_start + i)) >> g.sample_shift));
         if (i == 0) {
             pc::graph_set_color(TRACE_POINT_COLOUR);
             pc::graph_move_to(px, py);
@@ -113,7 +118,9 @@ void button_draw(const ButtonFace& b) {
 }
 
 // About a quarter of the visible span.
-int32_t pan_step() { return SAMPLE_COUNT / (4 * view_zoom); }
+int32_t pan_step() {
+    return SAMPLE_COUNT / (4 * view_zoom);
+}
 
 int16_t redrawn() {
     waveform_draw();

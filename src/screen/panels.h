@@ -20,10 +20,10 @@ struct TextLine {
 constexpr TextLine END_OF_LINES = {-1, 0, 0, nullptr};
 
 struct PanelDef {
-    int8_t row1, col1;  // top-left cell
-    int8_t row2, col2;  // bottom-right cell, included
-    int8_t colour;      // of the face
-    const TextLine* lines;
+    int8_t row1, col1;      // top-left cell
+    int8_t row2, col2;      // bottom-right cell, included
+    int8_t colour;          // of the face
+    const TextLine* lines;  // null: no text
 };
 
 constexpr int MESSAGE_PANEL_LINES = 1;

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "host/alsa_midi.h"
 #include "host/device_link.h"
+#include "host/options.h"
 #include "host/pty.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -69,6 +73,33 @@ TEST(MidiLinks, ALinkThatCannotBeOpenedIsOneLineOfError) {
         EXPECT_NE(opened.error.find(c.names), std::string::npos) << opened.error;
         EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
     }
+}
+
+TEST(MidiLinks, TheHostOptionsCarryTheCableAndTheSimulatorsSettings) {
+    const host::ParsedOptions parsed = host::parse_options(
+        {"--midi", "none", "--sim-channel=3", "--sim-fault", "garbage", "--no-midi-pacing", "-A"}, "/", {});
+    ASSERT_EQ(parsed.error, "");
+    const host::HostOptions& o = parsed.options;
+    EXPECT_EQ(o.midi.kind, Kind::None);
+    EXPECT_FALSE(o.machine.mpu401);
+    EXPECT_FALSE(o.machine.midi_pacing);
+    EXPECT_EQ(o.midi.sim.channel, 3);
+    EXPECT_TRUE(o.midi.sim.faults.garbage);
+    EXPECT_EQ(o.program_args.back(), "-A");
+    EXPECT_NE(host::parse_options({"--sim-fault", "loud"}, "/", {}).error.find("loud"), std::string::npos);
+}
+
+// Before any window opens: one line on standard error and exit status 2.
+TEST(MidiLinks, TheProgramRefusesACableItCannotPlugIn) {
+    using namespace std::chrono_literals;
+    const std::string dir = test::make_temp_dir("korvanta-midi");
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--midi", "device:" + dir + "/none"}, {}, dir + "/out.txt",
+                                dir + "/err.txt");
+    EXPECT_EQ(korvanta.wait(30s), 2);
+    const std::string err = test::read_file(dir + "/err.txt");
+    EXPECT_NE(err.find(dir + "/none"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(MidiLinks, TheSimulatorIsTheDefaultAndNoneIsNoLink) {

@@ -80,7 +80,10 @@ TEST_F(KorvantaProcess, ExitStatusesTellWhatWentWrong) {
         {{"--adapter", "hercules"}, "close\n", 2, "--adapter: unknown adapter 'hercules'"},
         {{"--frobnicate"}, "close\n", 2, "unknown option --frobnicate"},
         {{}, "wait 10\nfly away\n", 2, "script.txt: line 2: unknown command 'fly'"},
-        {{"--dump", "/no/such/folder/d.txt"}, "close\n", 1, "/no/such/folder/d.txt: No such file or directory"},
+        {{"--dump", "/no/such/folder/d.txt"},
+         "close\n",
+         1,
+         "/no/such/folder/d.txt: No such file or directory"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args, c.script);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/dos.h"
+#include "pc/lib/bios.h"
 #include "pc/lib/dos.h"
 #include "pc/lib/memory.h"
 #include "support/test_machine.h"
@@ -89,12 +90,19 @@ TEST(DosConsole, StandardOutputEchoesToTheHostWhenAsked) {
         SCOPED_TRACE(echo);
         pc::MachineConfig config;
         config.echo_stdout = echo;
-        test::TestMachine t(config);
         testing::internal::CaptureStdout();
-        pc::dos_write_stdout("\r\nNot enough memory.");
-        EXPECT_EQ(pc::dos_write(1, "!", 1), 1);
-        pc::dos_direct_console_output(' ');
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), echo ? "\r\nNot enough memory.! " : "");
+        {
+            test::TestMachine t(config);
+            pc::bios_set_video_mode(0x10);
+            pc::dos_write_stdout("  Zoom: 100   ");
+            pc::bios_set_video_mode(0x03);
+            pc::dos_write_stdout("\r\nNot enough memory.");
+            EXPECT_EQ(pc::dos_write(1, "!", 1), 1);
+            pc::dos_direct_console_output(' ');
+            EXPECT_EQ(t.machine.dos().console().since_mode_set(), "\r\nNot enough memory.! ");
+        }
+        // The host is shown what was still on the screen when the machine went off.
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), echo ? "\nNot enough memory.! \n" : "");
     }
 }
 

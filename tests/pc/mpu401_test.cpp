@@ -133,7 +133,7 @@ TEST(Mpu401, BytesLeaveAtTheWireRateOf320MicrosecondsEach) {
     m.enter_uart();
     auto& clock = static_cast<pc::VirtualClock&>(m.t.machine.clock());
     pc::PortBus& ports = m.t.machine.ports();
-    auto busy = [&] { return (ports.in(MPU401_STATUS) & pc::MPU401_DRR) != 0; };
+    auto busy = [&] { return (ports.in(MPU401_STATUS)&pc::MPU401_DRR) != 0; };
     const pc::Nanoseconds t0 = m.now();
     ports.out(MPU401_DATA, 0xF0);
     EXPECT_FALSE(busy());  // straight onto an idle wire
@@ -157,7 +157,8 @@ TEST(Mpu401, BytesLeaveAtTheWireRateOf320MicrosecondsEach) {
     const pc::Nanoseconds start = m.now();
     int reads = 0;
     for (int i = 0; i < 100; ++i) {
-        while (++reads, m.status() & pc::MPU401_DRR) {}
+        while (++reads, m.status() & pc::MPU401_DRR) {
+        }
         pc::port_out(MPU401_DATA, 0x00);
     }
     EXPECT_LE(reads, 5 * 100);

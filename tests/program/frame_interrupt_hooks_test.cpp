@@ -93,9 +93,8 @@ TEST(CriticalErrorHandler, HardErrorsPrintTheWordsInLowerCaseHexAndAbort) {
     for (const HardErrorCase& c : cases) {
         test::TestMachine t{config_with([](auto& config) { config.echo_stdout = true; })};
         critical_error_install();
-        testing::internal::CaptureStdout();
         EXPECT_EQ(critical_error(c.ax, c.di).al(), pc::CRITICAL_ABORT);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_EQ(t.machine.dos().console().since_mode_set(), c.line);
         EXPECT_EQ(critical_error_code, static_cast<uint8_t>((c.di & 0xFF) + 1));
     }
 }

@@ -198,9 +198,8 @@ TEST(Run, EarlyEndsPrintTheirMessageAndLeaveEverythingUnhooked) {
         config.echo_stdout = true;
         test::TestMachine t{config};
         const MachineFacts before = facts(t.machine);
-        testing::internal::CaptureStdout();
         EXPECT_EQ(run_program(), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_EQ(t.machine.dos().console().since_mode_set(), c.message);
         const MachineFacts after = facts(t.machine);
         EXPECT_EQ(after.ctrl_break, before.ctrl_break);
         EXPECT_EQ(after.timer, before.timer);

@@ -1,0 +1,144 @@
+#include "host/text_terminal.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "host/cp437.h"
+#include "host/terminal_keys.h"
+#include "pc/bios_video.h"
+#include "pc/cga_memory.h"
+#include "pc/video_renderer.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint8_t DEFAULT_FOREGROUND = 7;
+constexpr uint8_t DEFAULT_BACKGROUND = 0;
+constexpr uint8_t BRIGHT = 8;
+constexpr uint32_t WIDE_CHARACTER_REST = 0xFFFFFFFF;  // the right half of a double-width character
+
+// A terminal's colours 0-15 (black, red, green, yellow, blue, magenta, cyan, white, then bright)
+// as the PC numbers the same colours.
+constexpr uint8_t PC_COLOUR_OF_TERMINAL[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+uint8_t nearest_pc_colour(uint8_t red, uint8_t green, uint8_t blue) {
+    uint8_t best = 0;
+    int best_distance = INT32_MAX;
+    for (uint8_t i = 0; i < pc::IBM_COLOURS.size(); ++i) {
+        const uint32_t c = pc::IBM_COLOURS[i];
+        const int dr = red - static_cast<int>(c >> 16 & 0xFF);
+        const int dg = green - static_cast<int>(c >> 8 & 0xFF);
+        const int db = blue - static_cast<int>(c & 0xFF);
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+uint8_t code_page_character(const VTermScreenCell& cell) {
+    const uint32_t c = cell.chars[0];
+    if (c == 0 || c == WIDE_CHARACTER_REST) return ' ';
+    return unicode_to_cp437(c).value_or('?');
+}
+
+std::string cursor_to(int row, int col) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
+
+}  // namespace
+
+TextTerminal::TextTerminal(int rows, int cols, std::function<void(std::string_view)> answer)
+    : vt_(vterm_new(rows, cols)),
+      screen_(vterm_obtain_screen(vt_)),
+      rows_(rows),
+      cols_(cols),
+      answer_(std::move(answer)) {
+    callbacks_.settermprop = &TextTerminal::set_property;
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, &TextTerminal::send, this);
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+}
+
+TextTerminal::~TextTerminal() {
+    vterm_free(vt_);
+}
+
+void TextTerminal::send(const char* bytes, size_t len, void* self) {
+    static_cast<TextTerminal*>(self)->answer_(std::string_view(bytes, len));
+}
+
+int TextTerminal::set_property(VTermProp prop, VTermValue* value, void* self) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<TextTerminal*>(self)->cursor_visible_ = value->boolean;
+    return 1;
+}
+
+void TextTerminal::take_screen(pc::Machine& machine) {
+    const uint8_t* cells = machine.cga_memory().data();
+    std::string text;
+    for (int row = 0; row < rows_; ++row) {
+        std::string line;
+        for (int col = 0; col < cols_; ++col)
+            append_utf8(line, cp437_to_unicode(cells[(row * pc::TEXT_COLUMNS + col) * 2]));
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!line.empty()) text += cursor_to(row, 0) + line;
+    }
+    const pc::CursorInfo cursor = machine.bios_video().cursor(0);
+    text += cursor_to(cursor.position >> 8, cursor.position & 0xFF);
+    if ((cursor.shape & pc::CURSOR_OFF) == 0) cursor_shape_ = cursor.shape;
+    feed(text);
+}
+
+void TextTerminal::feed(std::string_view bytes) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+void TextTerminal::key(uint16_t bios_code) {
+    terminal_key(vt_, bios_code);
+}
+
+void TextTerminal::show(pc::Machine& machine) const {
+    if (machine.bios_video().is_graphics_mode()) return;
+    pc::CgaMemory& memory = machine.cga_memory();
+    for (int row = 0; row < rows_; ++row) {
+        for (int col = 0; col < cols_; ++col) {
+            VTermScreenCell cell;
+            vterm_screen_get_cell(screen_, {row, col}, &cell);
+            const auto offset = static_cast<uint16_t>((row * pc::TEXT_COLUMNS + col) * 2);
+            const uint8_t bytes[2] = {code_page_character(cell), attribute(cell)};
+            for (uint16_t i = 0; i < 2; ++i)
+                if (memory.read(offset + i) != bytes[i]) memory.write(offset + i, bytes[i]);
+        }
+    }
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    machine.bios_video().set_cursor_position(0, static_cast<uint8_t>(std::clamp(pos.row, 0, rows_ - 1)),
+                                             static_cast<uint8_t>(std::clamp(pos.col, 0, cols_ - 1)));
+    const uint16_t shape = cursor_visible_ ? cursor_shape_ : cursor_shape_ | pc::CURSOR_OFF;
+    if (machine.bios_video().cursor(0).shape != shape) machine.bios_video().set_cursor_shape(shape);
+}
+
+uint8_t TextTerminal::colour(VTermColor c, bool foreground) const {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
+        return foreground ? DEFAULT_FOREGROUND : DEFAULT_BACKGROUND;
+    if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return PC_COLOUR_OF_TERMINAL[c.indexed.idx];
+    vterm_screen_convert_color_to_rgb(screen_, &c);
+    return nearest_pc_colour(c.rgb.red, c.rgb.green, c.rgb.blue);
+}
+
+// Bold brightens the foreground, as a PC console shows it.
+uint8_t TextTerminal::attribute(const VTermScreenCell& cell) const {
+    uint8_t fg = colour(cell.fg, true);
+    uint8_t bg = colour(cell.bg, false);
+    if (cell.attrs.bold && fg < BRIGHT) fg += BRIGHT;
+    if (cell.attrs.reverse) std::swap(fg, bg);
+    return static_cast<uint8_t>(bg << 4 | fg);
+}
+
+}  // namespace host

@@ -1,0 +1,66 @@
+// The program against the stand-alone simulated S612 over a real pseudo-terminal: two processes
+// with a raw byte line between them, on the real clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class MidiProcess : public ::testing::Test {
+  protected:
+    void SetUp() override { dir_ = test::make_temp_dir("korvanta-midi-process"); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    // The pseudo-terminal the simulator printed, or empty.
+    std::string simulator_line(test::ChildProcess& sim) {
+        EXPECT_TRUE(sim.started());
+        std::string printed;
+        for (int i = 0; i < 500 && printed.find('\n') == std::string::npos; ++i) {
+            std::this_thread::sleep_for(10ms);
+            printed = test::read_file(path("sim.txt"));
+        }
+        return printed.substr(0, printed.find('\n'));
+    }
+
+    std::string dir_;
+};
+
+TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
+    test::ChildProcess sim({S612SIM_BINARY, "--pty"}, {}, path("sim.txt"), path("sim-err.txt"));
+    const std::string line = simulator_line(sim);
+    ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
+
+    std::ofstream(path("script.txt")) << "waittext Korvanta, V 2.00\n"
+                                         "key enter\n"
+                                         "waitgone Korvanta, V 2.00\n"
+                                         "key ctrl+a\n"
+                                         "waittext \" CONNECTED AT CH 1 \" 30000\n"
+                                         "dump " +
+                                             path("connected.txt") +
+                                             "\n"
+                                             "key enter\n"
+                                             "waitgone \" CONNECTED AT CH 1 \"\n"
+                                             "close\n";
+    test::ChildProcess korvanta(
+        {KORVANTA_BINARY, "--headless", "--midi", "device:" + line, "--script", path("script.txt")}, {},
+        path("out.txt"), path("err.txt"));
+    ASSERT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+    // Row 11 from column 31: the result written over the detection window.
+    const std::string dump = test::read_file(path("connected.txt"));
+    EXPECT_NE(dump.find("ATTEMPTING S612 DETECTION AND CONNECTION"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" CONNECTED AT CH 1 "), std::string::npos) << dump;
+    // The line closed with the program: the simulator ends by itself.
+    EXPECT_EQ(sim.wait(10s), 0);
+}
+
+}  // namespace

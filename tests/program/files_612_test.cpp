@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/file_612.h"
+#include "files_fixture.h"
+
+namespace {
+
+using files_test::Fixture;
+using files_test::pattern;
+using files_test::sample_memory;
+using files_test::sample_memory_set;
+
+// A .612 file of `size` bytes: header, reserved bytes that are not zero, store, then filler.
+std::string file_612(size_t size, uint32_t seed) {
+    std::string bytes = pattern(FILE_612_BYTES, seed);
+    bytes.resize(size, '\x5A');
+    return bytes;
+}
+
+// What loading the whole file leaves in memory: bytes 32 to 63 are dropped.
+std::string memory_of(const std::string& file) {
+    return file.substr(0, SAMPLE_HEADER_BYTES) + file.substr(FILE_612_FRONT_BYTES, SAMPLE_STORE_BYTES);
+}
+
+struct LoadCase {
+    const char* name;
+    size_t size;  // 0 with `missing`: no file at all
+    bool missing;
+    uint8_t result;
+};
+
+TEST(File612, LoadsTheFirst48448BytesWhateverTheyHoldAndAFailedLoadChangesNothing) {
+    const LoadCase cases[] = {
+        {"exact size", FILE_612_BYTES, false, 1},
+        {"longer: the rest is never read", FILE_612_BYTES + 100, false, 1},
+        {"one byte short", FILE_612_BYTES - 1, false, 0},
+        {"the front block only", FILE_612_FRONT_BYTES, false, 0},
+        {"shorter than the front block", FILE_612_FRONT_BYTES - 1, false, 0},
+        {"empty", 0, false, 0},
+        {"missing", 0, true, 0},
+    };
+    for (const LoadCase& c : cases) {
+        Fixture f;
+        const std::string file = file_612(c.size, 7);
+        if (!c.missing) f.folder.write("S.612", file);
+        const std::string before = pattern(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, 3);
+        sample_memory_set(before);
+        EXPECT_EQ(load_612_file("S.612"), c.result) << c.name;
+        EXPECT_TRUE(sample_memory() == (c.result ? memory_of(file) : before)) << c.name;
+    }
+}
+
+TEST(File612, SavesHeaderThirtyTwoZerosAndStoreAndLoadsBackTheSameSample) {
+    Fixture f;
+    const std::string file = file_612(FILE_612_BYTES, 11);
+    sample_memory_set(memory_of(file));
+    ASSERT_EQ(save_612_file("OUT.612"), 1);
+    const std::string saved = f.folder.read("OUT.612");
+    ASSERT_EQ(saved.size(), FILE_612_BYTES);
+    EXPECT_EQ(saved.substr(SAMPLE_HEADER_BYTES, 32), std::string(32, '\0'));
+    EXPECT_TRUE(memory_of(saved) == memory_of(file));
+    sample_memory_set(pattern(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, 5));
+    ASSERT_EQ(load_612_file("OUT.612"), 1);
+    EXPECT_TRUE(sample_memory() == memory_of(file));
+}
+
+}  // namespace

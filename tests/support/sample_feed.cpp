@@ -1,0 +1,144 @@
+#include "support/sample_feed.h"
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "frame/interrupt_hooks.h"
+#include "frame/program_state.h"
+#include "midi/mpu_driver.h"
+#include "midi/receive_sample.h"
+#include "pc/dos.h"
+#include "pc/lib/memory.h"
+#include "sample/sample_store.h"
+#include "screen/display.h"
+
+namespace test {
+
+namespace {
+
+constexpr uint8_t SYSEX_END = 0xF7;
+
+std::string make_folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvfeedXXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+
+pc::MachineConfig config_for(const std::string& folder) {
+    pc::MachineConfig config;
+    config.virtual_time = true;
+    config.midi_pacing = false;
+    config.drives = {{'C', folder}};
+    config.host_cwd = folder;
+    return config;
+}
+
+// A fixed sample that no input is likely to bring.
+std::vector<uint8_t> known_sample() {
+    std::vector<uint8_t> bytes(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    return bytes;
+}
+
+std::vector<uint8_t> sample_memory() {
+    std::vector<uint8_t> bytes(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES);
+    std::memcpy(bytes.data(), program_state.sample_header.bytes, SAMPLE_HEADER_BYTES);
+    std::memcpy(bytes.data() + SAMPLE_HEADER_BYTES, sample_store, SAMPLE_STORE_BYTES);
+    return bytes;
+}
+
+void sample_memory_set(const std::vector<uint8_t>& bytes) {
+    std::memcpy(program_state.sample_header.bytes, bytes.data(), SAMPLE_HEADER_BYTES);
+    std::memcpy(sample_store, bytes.data() + SAMPLE_HEADER_BYTES, SAMPLE_STORE_BYTES);
+}
+
+// Runs one load from the known sample and judges what it left.
+template <typename Load>
+FeedResult judge(pc::Machine& machine, Load load) {
+    static const std::vector<uint8_t> known = known_sample();
+    sample_memory_set(known);
+    const uint32_t free_before = machine.dos().memory().free_paragraphs();
+    const bool ok = load();
+    if (machine.dos().memory().free_paragraphs() != free_before) return FeedResult::KeptMemory;
+    if (!ok && sample_memory() != known) return FeedResult::ChangedOnRefusal;
+    return ok ? FeedResult::Loaded : FeedResult::Refused;
+}
+
+// Answers each request (a message ending in F7) with the next reply: the bytes up to and including
+// the next F7 of the stream.
+class ReplayLink final : public pc::MidiLink {
+  public:
+    ReplayLink(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    void send(uint8_t byte, pc::Nanoseconds) override {
+        if (byte != SYSEX_END || next_ == size_) return;
+        const uint8_t* end = static_cast<const uint8_t*>(std::memchr(data_ + next_, SYSEX_END, size_ - next_));
+        released_ = end ? static_cast<size_t>(end - data_) + 1 : size_;
+    }
+    void receive(std::vector<uint8_t>& out, pc::Nanoseconds) override {
+        out.insert(out.end(), data_ + next_, data_ + released_);
+        next_ = released_;
+    }
+    pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override { return released_ > next_ ? now : UINT64_MAX; }
+
+  private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t next_ = 0;
+    size_t released_ = 0;
+};
+
+}  // namespace
+
+const char* feed_result_text(FeedResult r) {
+    switch (r) {
+        case FeedResult::Loaded:
+            return "loaded";
+        case FeedResult::Refused:
+            return "refused";
+        case FeedResult::ChangedOnRefusal:
+            return "refused, but the sample in memory changed";
+        case FeedResult::KeptMemory:
+            return "far memory was not given back";
+    }
+    return "";
+}
+
+FeedPc::FeedPc() : folder_(make_folder()), machine_(config_for(folder_)), binding_(machine_) {
+    display_set_mode(&program_state.screen);
+    critical_error_install();
+    hooks_install();
+    sample_store = pc::dos_alloc_far(SAMPLE_STORE_BYTES);
+}
+
+FeedPc::~FeedPc() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+}
+
+FeedResult feed_file(FeedPc& pc, const char* name, uint8_t (*load)(const char* path), const uint8_t* data,
+                     size_t size) {
+    std::ofstream(std::filesystem::path(pc.folder_) / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return judge(pc.machine(), [&] { return load(name) == 1; });
+}
+
+FeedResult feed_wave_stream(FeedPc& pc, const uint8_t* data, size_t size) {
+    ReplayLink link(data, size);
+    pc.machine().set_midi_link(&link);
+    const FeedResult result = judge(pc.machine(), [] {
+        mpu_command(MPU_UART_MODE);
+        const bool ok = receive_wave() == 1;
+        mpu_reset();
+        return ok;
+    });
+    pc.machine().set_midi_link(nullptr);
+    return result;
+}
+
+}  // namespace test

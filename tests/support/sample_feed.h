@@ -1,0 +1,45 @@
+// Feeds arbitrary bytes to the sample readers and to the wave-data fetch, and says whether the
+// program kept its promises: a refused input leaves the sample in memory as it was and no far
+// memory behind. Shared by the fuzzing harnesses and by the test that replays their corpora, so it
+// needs nothing beyond the program and the emulated PC.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "pc/machine.h"
+
+namespace test {
+
+enum class FeedResult { Loaded, Refused, ChangedOnRefusal, KeptMemory };
+
+const char* feed_result_text(FeedResult r);
+
+// A PC on a virtual clock with C: on a fresh temporary folder (removed at the end), its graphics
+// screen set, the program's interrupt hooks in and the sample store allocated; bound as current.
+class FeedPc {
+  public:
+    FeedPc();
+    ~FeedPc();
+    FeedPc(const FeedPc&) = delete;
+    FeedPc& operator=(const FeedPc&) = delete;
+
+    pc::Machine& machine() { return machine_; }
+
+  private:
+    std::string folder_;
+    pc::Machine machine_;
+    pc::MachineBinding binding_;
+
+    friend FeedResult feed_file(FeedPc&, const char*, uint8_t (*)(const char*), const uint8_t*, size_t);
+};
+
+// Writes the bytes as the file `name` on C: and reads it with `load`.
+FeedResult feed_file(FeedPc& pc, const char* name, uint8_t (*load)(const char* path), const uint8_t* data,
+                     size_t size);
+// Runs a whole fetch of the wave data against a sampler that answers each request with the next
+// bytes of `data` up to and including an F7.
+FeedResult feed_wave_stream(FeedPc& pc, const uint8_t* data, size_t size);
+
+}  // namespace test

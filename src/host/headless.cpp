@@ -64,11 +64,7 @@ void ScriptRunner::pump(pc::Machine& machine) {
             finish(machine);
             break;
         }
-        if (is_input(commands_[current_].op) && !reacted_) {
-            reacted_ = true;
-            resume_ = now + REACTION;
-            continue;
-        }
+        if (is_input(commands_[current_].op) && phase_ == 0 && !ready_for_input(machine, now)) continue;
         const std::optional<pc::Nanoseconds> again = step(commands_[current_], machine, now);
         if (again) {
             resume_ = *again;
@@ -78,6 +74,23 @@ void ScriptRunner::pump(pc::Machine& machine) {
         phase_ = 0;
         reacted_ = false;
     }
+}
+
+// A person reacts a moment after the screen settles: input waits for the pause and for the program
+// to have gone idle since (it is then drawn and waiting), or for KEY_PATIENCE in any case.
+bool ScriptRunner::ready_for_input(pc::Machine& m, pc::Nanoseconds now) {
+    if (!reacted_) {
+        reacted_ = true;
+        started_ = now;
+        idles_before_ = m.idle_count();
+        resume_ = now + REACTION;
+        return false;
+    }
+    if (m.idle_count() == idles_before_ && now - started_ < KEY_PATIENCE) {
+        resume_ = now + KEY_POLL;
+        return false;
+    }
+    return true;
 }
 
 pc::Nanoseconds ScriptRunner::next_pump(pc::Nanoseconds now) const {
@@ -166,7 +179,8 @@ std::optional<pc::Nanoseconds> ScriptRunner::wait_for_text(const ScriptCommand& 
              &m);
         return NEVER;
     }
-    return std::min(now + TEXT_POLL, limit);
+    // From the end of the look: reading the screen may take longer than the poll on a slow build.
+    return std::min(m.clock().now() + TEXT_POLL, limit);
 }
 
 void ScriptRunner::write_file(const ScriptCommand& c, pc::Machine& m) {

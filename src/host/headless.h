@@ -37,6 +37,7 @@ class ScriptRunner final : public pc::Input {
     // Runs the current command on; answers when to come back, or nothing when it is done.
     std::optional<pc::Nanoseconds> step(const ScriptCommand& c, pc::Machine& m, pc::Nanoseconds now);
     std::optional<pc::Nanoseconds> press_keys(const ScriptCommand& c, pc::Machine& m, pc::Nanoseconds now);
+    bool ready_for_input(pc::Machine& m, pc::Nanoseconds now);
     std::optional<pc::Nanoseconds> click(const ScriptCommand& c, pc::Machine& m, pc::Nanoseconds now);
     std::optional<pc::Nanoseconds> wait_for_text(const ScriptCommand& c, pc::Machine& m, pc::Nanoseconds now);
     void write_file(const ScriptCommand& c, pc::Machine& m);
@@ -46,7 +47,8 @@ class ScriptRunner final : public pc::Input {
     std::vector<ScriptCommand> commands_;
     size_t current_ = 0;
     int phase_ = 0;         // how far the current command has come
-    bool reacted_ = false;  // the pause before an input command is over
+    bool reacted_ = false;  // the pause before an input command has begun
+    uint64_t idles_before_ = 0;  // the machine's idle count when it began
     pc::Nanoseconds started_ = 0;
     pc::Nanoseconds resume_ = 0;
     bool finished_ = false;

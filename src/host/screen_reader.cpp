@@ -1,5 +1,6 @@
 #include "host/screen_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <limits>
@@ -212,36 +213,36 @@ class ScreenReader::Decoder {
         CellPixels px;
         px.height = glyphs_.height;
         for (int y = 0; y < px.height; ++y) {
-            for (int x = 0; x < CELL_WIDTH; ++x) {
-                px.colour[y * CELL_WIDTH + x] = colour_at(c * CELL_WIDTH + x, r * px.height + y);
+            uint8_t* row = &px.colour[y * CELL_WIDTH];
+            const int screen_y = r * px.height + y;
+            if (source_ == Source::Picture) {
+                for (int x = 0; x < CELL_WIDTH; ++x) row[x] = picture_colour(c * CELL_WIDTH + x, screen_y);
+            } else {
+                memory_row(c, screen_y, row);
             }
         }
         return px;
     }
 
-    uint8_t colour_at(int x, int y) const {
-        const uint8_t bit = 0x80 >> (x % CELL_WIDTH);
-        switch (source_) {
-            case Source::Planar: {
-                const int at = y * BYTES_PER_PIXEL_ROW + x / CELL_WIDTH;
-                uint8_t colour = 0;
-                for (int p = 0; p < pc::PLANE_COUNT; ++p) {
-                    if (machine_->planar_memory().plane(p)[at] & bit) colour |= 1 << p;
-                }
-                return colour;
+    // The eight pixels of one glyph row, read a byte a plane as the hardware stores them.
+    void memory_row(int c, int y, uint8_t* colour) const {
+        std::fill(colour, colour + CELL_WIDTH, 0);
+        if (source_ == Source::Planar) {
+            const int at = y * BYTES_PER_PIXEL_ROW + c;
+            for (int p = 0; p < pc::PLANE_COUNT; ++p) {
+                const uint8_t bits = machine_->planar_memory().plane(p)[at];
+                for (int x = 0; x < CELL_WIDTH; ++x) colour[x] |= ((bits >> (7 - x)) & 1) << p;
             }
-            case Source::Cga: {
-                const int at = (y & 1) * pc::CGA_ODD_BANK + (y >> 1) * BYTES_PER_PIXEL_ROW + x / CELL_WIDTH;
-                return (machine_->cga_memory().read(static_cast<uint16_t>(at)) & bit) ? CGA_WHITE : 0;
-            }
-            case Source::Picture:
-                if (x >= picture_->width || y >= picture_->height) return 0;
-                return static_cast<uint8_t>(
-                    nearest_standard_colour(picture_->pixels[y * picture_->width + x]));
-            case Source::Text:
-                break;
+            return;
         }
-        return 0;
+        const int at = (y & 1) * pc::CGA_ODD_BANK + (y >> 1) * BYTES_PER_PIXEL_ROW + c;
+        const uint8_t bits = machine_->cga_memory().read(static_cast<uint16_t>(at));
+        for (int x = 0; x < CELL_WIDTH; ++x) colour[x] = ((bits >> (7 - x)) & 1) ? CGA_WHITE : 0;
+    }
+
+    uint8_t picture_colour(int x, int y) const {
+        if (x >= picture_->width || y >= picture_->height) return 0;
+        return static_cast<uint8_t>(nearest_standard_colour(picture_->pixels[y * picture_->width + x]));
     }
 
     pc::Machine* machine_ = nullptr;

@@ -119,6 +119,7 @@ void Machine::idle(Nanoseconds limit) {
             clock_->wait_until(deadline);
         }
     }
+    ++idle_count_;
     interrupt_point();
 }
 

@@ -114,6 +114,8 @@ public:
     // The program polled (key test, status port) and found nothing new: wait for the next event,
     // or until `limit` if that comes first.
     void idle(Nanoseconds limit = UINT64_MAX);
+    // How often the program has idled: it is waiting for something, its screen drawn.
+    uint64_t idle_count() const { return idle_count_; }
     // Calls the handler on vector n as an interrupt would: flag clear inside, restored after.
     // Empty and IRET vectors do nothing.
     void raise_interrupt(uint8_t n, Registers& regs);
@@ -166,6 +168,7 @@ private:
 
     bool interrupts_enabled_ = true;
     bool in_service_ = false;
+    uint64_t idle_count_ = 0;
     bool close_requested_ = false;
     bool close_delivered_ = false;
     bool dirty_ = true;

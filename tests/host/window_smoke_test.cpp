@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "host/png.h"
@@ -41,7 +42,20 @@ class VirtualDisplay {
     std::string name_;
 };
 
-TEST(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
+struct Adapter {
+    const char* name;
+    int height;       // of the screenshot, in pixels
+    int cell_height;  // of its font
+};
+
+void PrintTo(const Adapter& adapter, std::ostream* out) {
+    *out << adapter.name;
+}
+
+class Window : public ::testing::TestWithParam<Adapter> {};
+
+TEST_P(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
+    const Adapter adapter = GetParam();
     if (!test::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty());
@@ -57,7 +71,7 @@ TEST(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
     // The desktop bus library that SDL loads keeps allocations of its own to the end of the process.
     const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
                                           "ASAN_OPTIONS=detect_leaks=0"};
-    test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir + "/script.txt"}, env, dir + "/out.txt",
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--adapter", adapter.name, "--script", dir + "/script.txt"}, env, dir + "/out.txt",
                                 dir + "/err.txt");
     ASSERT_TRUE(test::wait_for_file(title_png, 30s)) << test::read_file(dir + "/err.txt");
     // The title drops keys that come before it waits for one, as a quick hand's would; press again.
@@ -75,12 +89,21 @@ TEST(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
     const std::optional<pc::Frame> picture = host::read_png(title_png);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 640);
-    EXPECT_EQ(picture->height, 350);
+    EXPECT_EQ(picture->height, adapter.height);
     pc::Machine machine({});
-    const uint8_t* font = machine.fonts().glyphs_8x14();
-    EXPECT_TRUE(host::ScreenReader(*picture, {font, font + 0x80 * 14, 14}).contains("Korvanta, V 2.00"));
+    const uint8_t* font = adapter.cell_height == 14 ? machine.fonts().glyphs_8x14() : machine.fonts().glyphs_8x8();
+    const host::ScreenReader reader(*picture, {font, font + 0x80 * adapter.cell_height, adapter.cell_height});
+    EXPECT_TRUE(reader.contains("Korvanta, V 2.00"));
     EXPECT_EQ(test::read_file(dir + "/after.txt").find("Korvanta, V 2.00"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
+
+// The high-resolution colour mode, its 64 KiB fallback, and the two-colour CGA mode.
+INSTANTIATE_TEST_SUITE_P(Adapters, Window,
+                         ::testing::Values(Adapter{"vga", 350, 14}, Adapter{"ega64", 200, 8},
+                                           Adapter{"cga", 200, 8}),
+                         [](const ::testing::TestParamInfo<Adapter>& adapter) {
+                             return std::string(adapter.param.name);
+                         });
 
 }  // namespace

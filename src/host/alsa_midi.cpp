@@ -49,7 +49,8 @@ void add_device(snd_ctl_t* ctl, int card, int device, std::vector<RawMidiPort>& 
             ports.push_back(port);
             return;
         }
-        port.device += "," + std::to_string(sub);
+        port.device += ',';
+        port.device += std::to_string(sub);
         ports.push_back(port);
     }
 }

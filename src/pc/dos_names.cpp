@@ -52,14 +52,21 @@ AliasBasis alias_basis(std::string_view host) {
     const size_t dot = host.rfind('.');
     AliasBasis basis{alias_part(host.substr(0, dot), 8), ""};
     if (dot != std::string_view::npos) basis.ext = alias_part(host.substr(dot + 1), 3);
-    if (basis.base.empty()) basis.base = "_";
+    if (basis.base.empty()) basis.base.push_back('_');
     return basis;
 }
 
 std::string numbered(const AliasBasis& basis, unsigned n) {
-    const std::string tail = "~" + std::to_string(n);
-    std::string name = basis.base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
-    return basis.ext.empty() ? name : name + "." + basis.ext;
+    // Appended piece by piece: GCC 12 warns falsely about a literal added to a string here.
+    std::string tail(1, '~');
+    tail += std::to_string(n);
+    std::string name = basis.base.substr(0, 8 - std::min<size_t>(tail.size(), 7));
+    name += tail;
+    if (!basis.ext.empty()) {
+        name += '.';
+        name += basis.ext;
+    }
+    return name;
 }
 
 // Fills one blank-padded part of the 11-character form.
@@ -85,7 +92,10 @@ std::optional<std::string> dos_name_of(std::string_view component) {
     if (base.empty() || ext.find('.') != std::string_view::npos) return std::nullopt;
     if (!all_valid(base) || !all_valid(ext)) return std::nullopt;
     std::string name = upper(base.substr(0, 8));
-    if (!ext.empty()) name += "." + upper(ext.substr(0, 3));
+    if (!ext.empty()) {
+        name += '.';
+        name += upper(ext.substr(0, 3));
+    }
     return name;
 }
 

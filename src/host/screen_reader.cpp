@@ -12,6 +12,7 @@
 #include "pc/cga_memory.h"
 #include "pc/fonts.h"
 #include "pc/planar_memory.h"
+#include "pc/video_renderer.h"
 
 namespace host {
 
@@ -21,12 +22,6 @@ constexpr int CELL_WIDTH = 8;
 constexpr int MAX_GLYPH_HEIGHT = 14;
 constexpr int BYTES_PER_PIXEL_ROW = 80;
 constexpr uint8_t CGA_WHITE = 15;
-
-// The sixteen colours of the default palette, as the renderer shows them.
-constexpr std::array<uint32_t, 16> STANDARD_COLOURS = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 // The colours of one cell, a pixel row after the other.
 struct CellPixels {
@@ -52,7 +47,7 @@ int nearest_standard_colour(uint32_t rgb) {
         int distance = 0;
         for (int shift : {0, 8, 16}) {
             const int d = static_cast<int>((rgb >> shift) & 0xFF) -
-                          static_cast<int>((STANDARD_COLOURS[i] >> shift) & 0xFF);
+                          static_cast<int>((pc::IBM_COLOURS[i] >> shift) & 0xFF);
             distance += d * d;
         }
         if (distance < best_distance) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -91,6 +92,20 @@ class GlyphIndex {
     std::unordered_map<std::string, uint8_t> codes_;
 };
 
+// Tests read the screen thousands of times a run, always in the same few fonts: each font's index
+// is made once. The key is the glyphs themselves, since a table's address may be used again.
+const GlyphIndex& glyph_index(const GlyphTables& tables) {
+    static std::map<std::string, GlyphIndex> made;
+    std::string key(1, static_cast<char>(tables.height));
+    for (const uint8_t* half : {tables.low, tables.high}) {
+        if (half) key.append(reinterpret_cast<const char*>(half), 0x80 * tables.height);
+        key += half ? '+' : '-';
+    }
+    auto it = made.find(key);
+    if (it == made.end()) it = made.emplace(std::move(key), GlyphIndex(tables)).first;
+    return it->second;
+}
+
 Cell no_match() {
     return Cell{0, true, UNKNOWN_COLOUR, UNKNOWN_COLOUR};
 }
@@ -158,7 +173,7 @@ class ScreenReader::Decoder {
             machine_ = reader.machine_;
             choose_source();
         }
-        index_.emplace(glyphs_);
+        index_ = &glyph_index(glyphs_);
     }
 
     std::array<Cell, SCREEN_COLS> row(int r) const {
@@ -244,7 +259,7 @@ class ScreenReader::Decoder {
     const pc::Frame* picture_ = nullptr;
     Source source_ = Source::Text;
     GlyphTables glyphs_;
-    std::optional<GlyphIndex> index_;
+    const GlyphIndex* index_ = nullptr;
 };
 
 Cell ScreenReader::cell(int row, int col) const {

@@ -49,7 +49,7 @@ Command parse(const std::vector<std::string>& args) {
 std::string usage() {
     std::string out =
         "Usage: s612sim --pty [OPTION]...\n"
-        "Serves a simulated S612 on a new pseudo-terminal at 31250 baud, printing its path.\n\n";
+        "Serves a simulated S612 on a new pseudo-terminal, printing its path.\n\n";
     for (const s612sim::SimOption* o : s612sim::SIM_OPTIONS) {
         std::string left = std::string("  --") + o->name + " " + o->value;
         left.resize(std::max<size_t>(left.size() + 2, 24), ' ');

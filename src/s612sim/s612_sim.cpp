@@ -134,9 +134,10 @@ std::vector<uint8_t> S612Sim::wave_reply() {
 }
 
 void S612Sim::schedule(const std::vector<uint8_t>& bytes, pc::Nanoseconds now) {
+    const pc::Nanoseconds byte_time = options_.pacing ? WIRE_BYTE_TIME : 0;
     pc::Nanoseconds t = std::max(now + options_.delay_ms * pc::NS_PER_MS, line_free_at_);
     for (uint8_t b : bytes) {
-        t += WIRE_BYTE_TIME;
+        t += byte_time;
         outgoing_.emplace_back(t, b);
     }
     line_free_at_ = t;

@@ -1,7 +1,8 @@
 // The simulated S612 at the other end of the MIDI cable. It speaks the sampler's five exclusive
 // message forms on its own channel: it answers the settings request and the wave-data requests
 // (first block, next block), and takes a settings dump and a wave dump into its memory. Its replies
-// leave at the wire rate of 31250 baud, after its reply delay, timed on the caller's clock.
+// leave at the wire rate of 31250 baud unless told otherwise, after its reply delay, timed on the
+// caller's clock.
 #pragma once
 
 #include <cstdint>

@@ -64,6 +64,12 @@ std::string set_sample(SimOptions& o, const std::string& value) {
     return {};
 }
 
+std::string set_pacing(SimOptions& o, const std::string& value) {
+    if (value != "on" && value != "off") return "--sim-pacing: '" + value + "' is not on or off";
+    o.pacing = value == "on";
+    return {};
+}
+
 std::string add_fault(SimOptions& o, const std::string& value) {
     const std::string_view v = value;
     const size_t colon = v.find(':');

@@ -23,6 +23,7 @@ struct SimOptions {
     int channel = 1;  // the exclusive channel, 1 to 9 as the user counts
     uint32_t block_samples = 256;
     uint32_t delay_ms = 0;    // from the end of a request to the start of its reply
+    bool pacing = true;       // replies at the wire rate; off: as fast as the line takes them
     std::string sample_file;  // a .612 file as its memory; empty: a decaying tone
     SimFaults faults;
 };
@@ -40,6 +41,7 @@ std::string set_channel(SimOptions& options, const std::string& value);
 std::string set_block(SimOptions& options, const std::string& value);
 std::string set_delay(SimOptions& options, const std::string& value);
 std::string set_sample(SimOptions& options, const std::string& value);
+std::string set_pacing(SimOptions& options, const std::string& value);
 // silent, break:N, odd, empty, garbage, wrongchannel or wrongchannel:BYTE; repeatable
 std::string add_fault(SimOptions& options, const std::string& value);
 
@@ -49,11 +51,13 @@ inline constexpr SimOption SIM_BLOCK = {"sim-block", "N", "samples in a wave blo
 inline constexpr SimOption SIM_DELAY = {"sim-delay", "MS", "its reply delay (default 0)", set_delay};
 inline constexpr SimOption SIM_SAMPLE = {"sim-sample", "FILE", "a .612 file as its memory (default a tone)",
                                          set_sample};
+inline constexpr SimOption SIM_PACING = {"sim-pacing", "on|off",
+                                         "its replies at 31250 baud, or unpaced (default on)", set_pacing};
 inline constexpr SimOption SIM_FAULT = {
     "sim-fault", "F", "silent|break:N|odd|empty|garbage|wrongchannel[:BYTE] (repeatable)", add_fault};
 
-inline constexpr const SimOption* SIM_OPTIONS[] = {&SIM_CHANNEL, &SIM_BLOCK, &SIM_DELAY, &SIM_SAMPLE,
-                                                   &SIM_FAULT};
+inline constexpr const SimOption* SIM_OPTIONS[] = {&SIM_CHANNEL, &SIM_BLOCK,  &SIM_DELAY,
+                                                   &SIM_SAMPLE,  &SIM_PACING, &SIM_FAULT};
 
 const SimOption* find_sim_option(std::string_view name);
 

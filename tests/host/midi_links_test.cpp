@@ -93,12 +93,15 @@ TEST(MidiLinks, TheHostOptionsCarryTheCableAndTheSimulatorsSettings) {
 TEST(MidiLinks, TheProgramRefusesACableItCannotPlugIn) {
     using namespace std::chrono_literals;
     const std::string dir = test::make_temp_dir("korvanta-midi");
-    test::ChildProcess korvanta({KORVANTA_BINARY, "--midi", "device:" + dir + "/none"}, {}, dir + "/out.txt",
-                                dir + "/err.txt");
-    EXPECT_EQ(korvanta.wait(30s), 2);
-    const std::string err = test::read_file(dir + "/err.txt");
-    EXPECT_NE(err.find(dir + "/none"), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    for (const std::string& named : {dir + "/none", std::string("No Such Interface Anywhere")}) {
+        const std::string midi = (named.starts_with('/') ? "device:" : "alsa:") + named;
+        test::ChildProcess korvanta({KORVANTA_BINARY, "--midi", midi}, {}, dir + "/out.txt",
+                                    dir + "/err.txt");
+        EXPECT_EQ(korvanta.wait(30s), 2) << midi;
+        const std::string err = test::read_file(dir + "/err.txt");
+        EXPECT_NE(err.find(named), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
     std::filesystem::remove_all(dir);
 }
 

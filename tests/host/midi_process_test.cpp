@@ -63,4 +63,46 @@ TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
     EXPECT_EQ(sim.wait(10s), 0);
 }
 
+// A sample the test makes itself: header, reserved bytes left zero, and any packed store.
+std::string sample_file() {
+    std::string file(48448, '\0');
+    for (size_t i = 0; i < 32; ++i) file[i] = static_cast<char>(0x90 + i);
+    for (size_t i = 64; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + i / 256);
+    return file;
+}
+
+TEST_F(MidiProcess, SaveFetchesTheSimulatorsSampleOverTheLine) {
+    const std::string file = sample_file();
+    std::ofstream(path("S612.612"), std::ios::binary) << file;
+    // Unpaced, and each reply a little late so that the transfer panel stays to be seen: the line is
+    // what is tested here, not its speed.
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-delay", "300",
+                            "--sim-block", "4096", "--sim-sample", path("S612.612")},
+                           {}, path("sim.txt"), path("sim-err.txt"));
+    const std::string line = simulator_line(sim);
+    ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
+
+    std::ofstream(path("script.txt")) << "waittext Korvanta, V 2.00\n"
+                                         "key enter\n"
+                                         "waitgone Korvanta, V 2.00\n"
+                                         "key ctrl+s\n"
+                                         "waittext Enter Filename for Storage:\n"
+                                         "type C:\\FETCHED.612\n"
+                                         "key enter\n"
+                                         "waittext COMPUTER\n"
+                                         "waitgone COMPUTER 30000\n"
+                                         // Taken only once the save has written its file.
+                                         "key ctrl+a\n"
+                                         "waittext \" CONNECTED AT CH 1 \"\n"
+                                         "key enter\n"
+                                         "waitgone \" CONNECTED AT CH 1 \"\n";
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--headless", "--midi", "device:" + line, "--drive",
+                                 "C=" + dir_, "--script", path("script.txt")},
+                                {}, path("out.txt"), path("err.txt"));
+    ASSERT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+    // The .612 file holds the sample as it lies in memory: what the simulator was given.
+    EXPECT_TRUE(test::read_file(path("FETCHED.612")) == file);
+    EXPECT_EQ(sim.wait(10s), 0);
+}
+
 }  // namespace

@@ -141,7 +141,7 @@ TEST(S612Sim, HandsOutTheSampleInBlocksOfItsSize) {
     }
 }
 
-TEST(S612Sim, RepliesLeaveAfterTheDelayAtWireSpeed) {
+TEST(S612Sim, RepliesLeaveAfterTheDelayAtWireSpeedUnlessUnpaced) {
     SimOptions o;
     o.delay_ms = 40;
     S612Sim sim(o);
@@ -160,6 +160,13 @@ TEST(S612Sim, RepliesLeaveAfterTheDelayAtWireSpeed) {
     EXPECT_EQ(sim.next_arrival(0), first + 70 * s612sim::WIRE_BYTE_TIME);
     sim.receive(got, LATER);
     EXPECT_EQ(got.size(), 142u);
+    // Unpaced, the whole reply is there once the delay is over.
+    o.pacing = false;
+    S612Sim unpaced(o);
+    for (uint8_t b : settings_request(0)) unpaced.send(b, end);
+    got.clear();
+    unpaced.receive(got, end + 40 * pc::NS_PER_MS);
+    EXPECT_EQ(got.size(), 71u);
 }
 
 TEST(S612Sim, FaultsBreakItsRepliesAsTold) {
@@ -274,7 +281,8 @@ TEST(SimOptions, AcceptGoodValuesAndRefuseOthers) {
         {"sim-fault", "silent", true},  {"sim-fault", "break:12", true},
         {"sim-fault", "break:", false}, {"sim-fault", "break", false},
         {"sim-fault", "odd:1", false},  {"sim-fault", "wrongchannel:128", false},
-        {"sim-fault", "loud", false},
+        {"sim-fault", "loud", false},   {"sim-pacing", "on", true},
+        {"sim-pacing", "off", true},    {"sim-pacing", "0", false},
     };
     for (const Case& c : cases) {
         const s612sim::SimOption* option = s612sim::find_sim_option(c.option);

@@ -198,7 +198,7 @@ struct StartCase {
     bool touches_card;
 };
 
-TEST(StartUp, ResetsTheInterfaceAndScansWithDashA) {
+TEST(StartUp, ResetsTheInterfaceAtStartAndExitAndScansWithDashA) {
     const StartCase cases[] = {
         {{}, nullptr, true},
         {{"-a"}, " CONNECTED AT CH 1 ", true},
@@ -215,11 +215,14 @@ TEST(StartUp, ResetsTheInterfaceAndScansWithDashA) {
         bool scanned = false;
         t.input.at_ms(15000, [&](pc::Machine& machine) {
             scanned = host::ScreenReader(machine).contains(c.scan_result ? c.scan_result : "Scanning");
+            // Left in UART mode behind the program's back: only the reset at exit takes it out.
+            machine.ports().out(MPU_STATUS_PORT, MPU_UART_MODE);
             machine.request_close();
         });
         EXPECT_EQ(run_program(c.args), 0);
         EXPECT_EQ(scanned, c.scan_result != nullptr) << c.args.size();
         EXPECT_EQ((t.machine.pic().mask() & MPU_IRQ_MASK) != 0, c.touches_card) << c.args.size();
+        EXPECT_EQ(t.machine.mpu401()->uart_mode(), !c.touches_card) << c.args.size();
         EXPECT_EQ(!sim.received().empty(), c.scan_result && c.touches_card) << c.args.size();
         t.machine.set_midi_link(nullptr);
     }

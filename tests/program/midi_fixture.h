@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/lib/memory.h"
 #include "pc/mpu401.h"
+#include "pc/planar_memory.h"
 #include "pc/timer.h"
 #include "s612sim/s612_sim.h"
 #include "sample/sample_store.h"
@@ -100,12 +103,12 @@ struct MidiMachine {
         ASSERT_EQ(mpu_command(MPU_UART_MODE), 1);
         mpu_flush_input();
     }
-    // Every `ms` of virtual time, `look` gets the screen, until it answers true.
+    // Every `ms` of virtual time, `look` gets the screen if it changed since its last look, until it
+    // answers true. Reading the cells costs far more than comparing the planes, and a program
+    // waiting out a time-out leaves the screen as it is for seconds.
     template <typename Look>
     void watch(uint64_t ms, Look look) {
-        t.input.at(now() + ms * pc::NS_PER_MS, [this, ms, look](pc::Machine& m) {
-            if (!look(host::ScreenReader(m))) watch(ms, look);
-        });
+        watch_changes(ms, look, std::make_shared<Bytes>());
     }
     // Presses Enter once `text` shows, after handing the screen to `seen`.
     template <typename Seen>
@@ -119,6 +122,28 @@ struct MidiMachine {
     }
 
     test::TestMachine t;
+
+  private:
+    // True when the planes differ from `seen`, which then takes them.
+    static bool screen_changed(const pc::PlanarMemory& memory, Bytes& seen) {
+        bool changed = seen.empty();
+        seen.resize(pc::PLANE_COUNT * pc::PLANE_BYTES);
+        for (int p = 0; p < pc::PLANE_COUNT; ++p) {
+            uint8_t* kept = seen.data() + p * pc::PLANE_BYTES;
+            if (std::memcmp(kept, memory.plane(p), pc::PLANE_BYTES) == 0) continue;
+            std::memcpy(kept, memory.plane(p), pc::PLANE_BYTES);
+            changed = true;
+        }
+        return changed;
+    }
+
+    template <typename Look>
+    void watch_changes(uint64_t ms, Look look, std::shared_ptr<Bytes> seen) {
+        t.input.at(now() + ms * pc::NS_PER_MS, [this, ms, look, seen](pc::Machine& m) {
+            if (screen_changed(m.planar_memory(), *seen) && look(host::ScreenReader(m))) return;
+            watch_changes(ms, look, seen);
+        });
+    }
 };
 
 inline std::vector<uint16_t> store_samples() {

@@ -213,6 +213,40 @@ TEST(ReceiveWave, StoresTheBlocksSamplesFromTheCountOnAndNothingPastAFault) {
     }
 }
 
+// Every data byte has a wait of 19 ticks of its own.
+TEST(ReceiveWave, EachDataByteMustFollowWithinAByteWait) {
+    struct Case {
+        const char* what;
+        Bytes early;  // the data bytes before the gap
+        uint64_t gap_ticks;
+        int16_t result;
+        uint16_t count_after;
+    };
+    const Case cases[] = {
+        {"a first byte in time", {0x00, 0x40}, 18, 1, 2},
+        {"a first byte too late", {0x00, 0x40}, 20, 0, 1},
+        {"a second byte in time", {0x00, 0x40, 0x7C}, 18, 1, 2},
+        {"a second byte too late", {0x00, 0x40, 0x7C}, 20, 0, 1},
+    };
+    const Bytes data = {0x00, 0x40, 0x7C, 0x7F, 0xF7};
+    for (const Case& c : cases) {
+        Wire wire;
+        MidiMachine m(&wire);
+        m.uart_mode();
+        m.align_to_tick();
+        const pc::Nanoseconds at = m.now() + 5 * pc::NS_PER_MS;
+        const Bytes early = wave_block(c.early);
+        wire.deliver(at, early);
+        // The wait starts once the byte before the gap has been read, just after a tick.
+        const pc::Nanoseconds last_early = at + (early.size() - 1) * s612sim::WIRE_BYTE_TIME;
+        wire.deliver(last_early + pc::Timer::tick_time(c.gap_ticks),
+                     Bytes(data.begin() + c.early.size(), data.end()));
+        uint16_t count = 0;
+        EXPECT_EQ(receive_wave_first(&count), c.result) << c.what;
+        EXPECT_EQ(count, c.count_after) << c.what;
+    }
+}
+
 TEST(ReceiveWave, AFirstBlockWithTheWholeSampleStopsAtTheEndOfTheStore) {
     struct Case {
         const char* what;

@@ -1,6 +1,6 @@
 // BIOS key codes turned back into what a terminal sends for the key: characters in UTF-8, Enter
-// as CR, Backspace as DEL, Ctrl-letters as control bytes, cursor and function keys as escape
-// sequences in the mode the program on the terminal asked for.
+// as CR, Backspace as DEL, Ctrl-letters as control bytes, Alt as ESC before the key, cursor and
+// function keys as escape sequences in the mode the program on the terminal asked for.
 #pragma once
 
 #include <vterm.h>

@@ -8,6 +8,7 @@
 #include "host/terminal_keys.h"
 #include "pc/bios_video.h"
 #include "pc/cga_memory.h"
+#include "pc/speaker.h"
 #include "pc/video_renderer.h"
 
 namespace host {
@@ -59,6 +60,7 @@ TextTerminal::TextTerminal(int rows, int cols, std::function<void(std::string_vi
       cols_(cols),
       answer_(std::move(answer)) {
     callbacks_.settermprop = &TextTerminal::set_property;
+    callbacks_.bell = &TextTerminal::ring;
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, &TextTerminal::send, this);
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
@@ -75,8 +77,24 @@ void TextTerminal::send(const char* bytes, size_t len, void* self) {
 }
 
 int TextTerminal::set_property(VTermProp prop, VTermValue* value, void* self) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<TextTerminal*>(self)->cursor_visible_ = value->boolean;
+    TextTerminal& t = *static_cast<TextTerminal*>(self);
+    if (prop == VTERM_PROP_CURSORVISIBLE) t.cursor_visible_ = value->boolean;
+    if (prop == VTERM_PROP_CURSORSHAPE) t.cursor_kind_ = value->number;
     return 1;
+}
+
+int TextTerminal::ring(void* self) {
+    ++static_cast<TextTerminal*>(self)->bells_;
+    return 1;
+}
+
+// The PC's own cursor stands for the terminal's default, the block. A bar, which programs show
+// while inserting, becomes the lower half of the cell, as DOS editors show inserting.
+uint16_t TextTerminal::cursor_shape() const {
+    if (!cursor_visible_) return cursor_shape_ | pc::CURSOR_OFF;
+    if (cursor_kind_ != VTERM_PROP_CURSORSHAPE_BAR_LEFT) return cursor_shape_;
+    const uint16_t end = cursor_shape_ & 0x1F;
+    return static_cast<uint16_t>((end + 1) / 2 << 8 | end);
 }
 
 void TextTerminal::take_screen(pc::Machine& machine) {
@@ -103,7 +121,8 @@ void TextTerminal::key(uint16_t bios_code) {
     terminal_key(vt_, bios_code);
 }
 
-void TextTerminal::show(pc::Machine& machine) const {
+void TextTerminal::show(pc::Machine& machine) {
+    for (; bells_ > 0; --bells_) machine.speaker().bell();
     if (machine.bios_video().is_graphics_mode()) return;
     pc::CgaMemory& memory = machine.cga_memory();
     for (int row = 0; row < rows_; ++row) {
@@ -120,7 +139,7 @@ void TextTerminal::show(pc::Machine& machine) const {
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
     machine.bios_video().set_cursor_position(0, static_cast<uint8_t>(std::clamp(pos.row, 0, rows_ - 1)),
                                              static_cast<uint8_t>(std::clamp(pos.col, 0, cols_ - 1)));
-    const uint16_t shape = cursor_visible_ ? cursor_shape_ : cursor_shape_ | pc::CURSOR_OFF;
+    const uint16_t shape = cursor_shape();
     if (machine.bios_video().cursor(0).shape != shape) machine.bios_video().set_cursor_shape(shape);
 }
 

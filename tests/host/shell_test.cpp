@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "commands/load_format.h"
@@ -22,6 +25,7 @@
 #include "midi/midi_channel.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
+#include "pc/cga_memory.h"
 #include "pc/dos.h"
 #include "sample/sample_store.h"
 #include "sample/waveform_view.h"
@@ -193,26 +197,61 @@ std::vector<uint32_t> picture(pc::Machine& m) {
     return m.render(false).pixels;
 }
 
+// The program's open files, as the system lists them.
+std::vector<std::string> open_files() {
+    std::vector<std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd"))
+        files.push_back(e.path().filename().string() + " " + fs::read_symlink(e.path()).string());
+    std::sort(files.begin(), files.end());
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const std::string& f) { return f.find("/proc/") != std::string::npos; }),
+                files.end());
+    return files;
+}
+
+// True when the program has no child at all, running or ended and not yet waited for.
+bool no_children() {
+    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+// True once process `pid`, not ours, has ended (gone, or ended and not yet waited for by its
+// new parent); false when it still runs after `limit`.
+bool ends(pid_t pid, std::chrono::milliseconds limit) {
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (auto waited = 0ms; waited < limit; waited += 10ms) {
+        const std::string facts = test::read_file(stat);
+        const size_t name_end = facts.rfind(')');
+        if (facts.empty() || (name_end != std::string::npos && facts.substr(name_end + 2, 1) == "Z"))
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
 struct ShellCase {
     const char* what;
     std::vector<uint16_t> keys_before;  // before Ctrl-D
+    const char* ending;                 // what ends the shell
 };
 
 TEST(DosShell, RunsAnInteractiveShellOnTheTextScreenAndComesBackToTheSameProgram) {
     const ShellCase cases[] = {
-        {"from the main loop", {}},
-        {"with the Files pull-down open", {ALT_F}},
+        {"from the main loop", {}, "exit\r"},
+        {"with the Files pull-down open", {ALT_F}, "exit\r"},
+        {"the shell killed", {}, "kill -KILL $$\r"},
     };
     for (const ShellCase& c : cases) {
         Desk desk("/bin/sh");
         const std::string samples = fs::canonical(desk.folder + "/d/SAMPLES").string();
         Kept before;
         std::vector<uint32_t> screen_before;
+        std::vector<std::string> files_before;
         desk.start();
         desk.person.then("set up", Person::keys_taken(), [&](pc::Machine& m) {
             set_up_work(m);
             before = kept(m);
             screen_before = picture(m);
+            files_before = open_files();
         });
         for (uint16_t key : c.keys_before) desk.person.press(key);
         if (!c.keys_before.empty()) desk.person.then("pull-down", Person::shows("Dos Shell"));
@@ -232,10 +271,14 @@ TEST(DosShell, RunsAnInteractiveShellOnTheTextScreenAndComesBackToTheSameProgram
             EXPECT_LT(program_state.timer_countdown, 1000) << c.what << ": the timer hook ticks on";
         });
         desk.person.type("cd /\r");
-        desk.person.type("exit\r");
+        desk.person.type(c.ending);
         desk.person.then(
             "screen rebuilt", [&](pc::Machine& m) { return picture(m) == screen_before; },
-            [&](pc::Machine& m) { EXPECT_EQ(kept(m), before) << c.what; });
+            [&](pc::Machine& m) {
+                EXPECT_EQ(kept(m), before) << c.what;
+                EXPECT_EQ(open_files(), files_before) << c.what << ": the terminal is closed";
+                EXPECT_TRUE(no_children()) << c.what << ": the shell was waited for";
+            });
         EXPECT_EQ(desk.run(), 0) << c.what;
         EXPECT_EQ(desk.person.stuck(), "") << c.what;
         EXPECT_EQ(desk.calls, std::vector<std::string>{"/bin/sh /c command.com"}) << c.what;
@@ -277,6 +320,50 @@ TEST(DosShell, WithoutItsInterpreterTriesCommandComOnThePathThenRebuildsTheScree
     }
 }
 
+// A full-screen program on the shell's terminal: it sees an 80 x 25 terminal libvterm can play,
+// draws on the alternate screen in the colours it asks for, scrolls, and gives the shell's screen
+// back when it quits.
+TEST(DosShell, AFullScreenProgramDrawsOnTheTextScreenAndQuitsByKey) {
+    ASSERT_TRUE(test::on_path("less"));
+    Desk desk("/bin/sh");
+    {
+        std::ofstream notes(desk.folder + "/d/SAMPLES/notes.txt");
+        for (int i = 1; i <= 60; ++i) notes << "note " << i << "\n";
+    }
+    const auto row_starts = [](int row, std::string text) {
+        return [row, text](pc::Machine& m) { return host::ScreenReader(m).text(row).starts_with(text); };
+    };
+    desk.start();
+    desk.person.press(CTRL_D);
+    desk.person.then("shell line", Person::shows(SHELL_LINE));
+    desk.person.type("echo \"[$TERM] [$(stty size)]\"\r");
+    desk.person.then("terminal", Person::shows("[xterm-256color] [25 80]"));
+    desk.person.type("less notes.txt\r");
+    desk.person.then("first page", row_starts(23, "note 24"), [](pc::Machine& m) {
+        const host::ScreenReader screen(m);
+        EXPECT_TRUE(screen.text(0).starts_with("note 1 "));
+        EXPECT_FALSE(screen.contains("xterm-256color")) << "the shell's screen is put aside";
+        // The file's name at the foot in standout: black on grey.
+        EXPECT_TRUE(screen.text(24).starts_with("notes.txt"));
+        EXPECT_EQ(m.cga_memory().read((24 * 80) * 2 + 1), 0x70);
+    });
+    desk.person.press(0x3920);  // a page on
+    desk.person.then("second page", row_starts(0, "note 25"));
+    desk.person.type("k");  // a line back: the screen scrolls down
+    desk.person.then("a line back", row_starts(0, "note 24"), [](pc::Machine& m) {
+        EXPECT_TRUE(host::ScreenReader(m).text(23).starts_with("note 47"));
+    });
+    desk.person.type("q");
+    desk.person.then("shell back", Person::shows("[xterm-256color] [25 80]"), [](pc::Machine& m) {
+        EXPECT_FALSE(host::ScreenReader(m).contains("note 24"));
+        EXPECT_TRUE(m.bios_video().hardware_cursor().visible());
+    });
+    desk.person.type("exit\r");
+    desk.person.then("screen rebuilt", Person::shows("Zoom"));
+    EXPECT_EQ(desk.run(), 0);
+    EXPECT_EQ(desk.person.stuck(), "");
+}
+
 TEST(DosShell, CtrlCInterruptsTheShellsChildAndAWindowCloseHangsTheShellUp) {
     Desk desk("/bin/sh");
     desk.start();
@@ -288,7 +375,9 @@ TEST(DosShell, CtrlCInterruptsTheShellsChildAndAWindowCloseHangsTheShellUp) {
     desk.person.press(CTRL_C);
     desk.person.type("echo awake$((1+1))\r");
     desk.person.then("awake", Person::shows("awake2"));
-    desk.person.type("sleep 60\r");
+    desk.person.type("sh -c 'echo $$ > job; exec sleep 60'\r");
+    desk.person.then("job running",
+                     [&](pc::Machine&) { return !test::read_file(desk.folder + "/d/SAMPLES/job").empty(); });
     EXPECT_EQ(desk.run(), 0);
     EXPECT_EQ(desk.person.stuck(), "");
     EXPECT_EQ(desk.machine.bios_video().mode(), pc::MODE_COLOUR_TEXT) << "shut down as usual";
@@ -296,6 +385,9 @@ TEST(DosShell, CtrlCInterruptsTheShellsChildAndAWindowCloseHangsTheShellUp) {
     const pid_t shell = std::stoi(test::read_file(desk.folder + "/d/SAMPLES/pid"));
     EXPECT_EQ(kill(shell, 0), -1) << "the shell was ended and reaped";
     EXPECT_EQ(errno, ESRCH);
+    EXPECT_TRUE(no_children());
+    const pid_t job = std::stoi(test::read_file(desk.folder + "/d/SAMPLES/job"));
+    EXPECT_TRUE(ends(job, 10s)) << "the terminal's hang-up ends the shell's job too";
 }
 
 TEST(DosShell, TheHostRunsTheShellForAHeadlessScript) {

@@ -7,7 +7,7 @@
 #include "support/sample_feed.h"
 
 inline int fuzz_check(test::FeedResult result) {
-    if (result == test::FeedResult::ChangedOnRefusal || result == test::FeedResult::KeptMemory) {
+    if (result != test::FeedResult::Loaded && result != test::FeedResult::Refused) {
         std::fprintf(stderr, "broken promise: %s\n", test::feed_result_text(result));
         std::abort();
     }

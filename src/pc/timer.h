@@ -14,20 +14,22 @@ constexpr uint32_t TICKS_PER_DAY = 0x1800B0;
 constexpr uint8_t USER_TIMER_VECTOR = 0x1C;
 
 class Timer final : public Scheduled {
-public:
+  public:
     explicit Timer(Machine& machine);
     ~Timer() override;
 
-    // Nanoseconds from power-on to tick n.
+    // Nanoseconds from power-on to tick n. The product is formed in 128 bits: in 64 it wraps after
+    // about 281,000 ticks (4.3 hours), and every tick after that would look overdue.
     static Nanoseconds tick_time(uint64_t n) {
-        return n * PIT_COUNTS_PER_TICK * 1000000000ull / PIT_FREQUENCY_HZ;
+        __extension__ typedef unsigned __int128 Wide;
+        return static_cast<Nanoseconds>(Wide{n} * PIT_COUNTS_PER_TICK * 1000000000ull / PIT_FREQUENCY_HZ);
     }
     uint64_t ticks_since_power_on() const { return ticks_; }
 
     Nanoseconds next_event() const override { return tick_time(ticks_ + 1); }
     void service(Nanoseconds now) override;
 
-private:
+  private:
     void tick();
 
     Machine& machine_;

@@ -10,7 +10,9 @@
 namespace {
 
 int hook_calls = 0;
-void count_hook(pc::Registers&) { ++hook_calls; }
+void count_hook(pc::Registers&) {
+    ++hook_calls;
+}
 
 TEST(Timer, TicksAtTheBiosRateAndCallsTheUserHook) {
     test::TestMachine t;
@@ -20,6 +22,21 @@ TEST(Timer, TicksAtTheBiosRateAndCallsTheUserHook) {
     // 1193182 / 65536 = 18.2065 ticks a second.
     EXPECT_EQ(t.machine.bios_data().dword(pc::bda::TIMER_TICKS), 18u);
     EXPECT_EQ(hook_calls, 18);
+}
+
+// Past 4.3 hours the tick times need more than 64 bits: a whole day keeps the rate, and the BIOS
+// count wraps at midnight.
+TEST(Timer, KeepsItsRateForAWholeDay) {
+    test::TestMachine t;
+    hook_calls = 0;
+    pc::dos_set_vector(pc::USER_TIMER_VECTOR, pc::Vector::to(count_hook));
+    constexpr uint64_t SECONDS = 24 * 3600;
+    t.run_for_ms(SECONDS * 1000);
+    const uint64_t ticks = SECONDS * pc::PIT_FREQUENCY_HZ / pc::PIT_COUNTS_PER_TICK;
+    EXPECT_EQ(t.machine.timer().ticks_since_power_on(), ticks);
+    EXPECT_EQ(hook_calls, static_cast<int>(ticks));
+    // The BIOS count went past midnight.
+    EXPECT_EQ(t.machine.bios_data().dword(pc::bda::TIMER_TICKS), ticks - pc::TICKS_PER_DAY);
 }
 
 TEST(Timer, NoTickIsDeliveredWhileInterruptsAreOffAndLateOnesCatchUp) {

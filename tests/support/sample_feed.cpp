@@ -13,6 +13,7 @@
 #include "midi/mpu_driver.h"
 #include "midi/receive_sample.h"
 #include "pc/dos.h"
+#include "pc/lib/dos.h"
 #include "pc/lib/memory.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"
@@ -22,6 +23,7 @@ namespace test {
 namespace {
 
 constexpr uint8_t SYSEX_END = 0xF7;
+constexpr const char* PROBE_NAME = "PROBE";
 
 std::string make_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kvfeedXXXXXX").string();
@@ -57,14 +59,24 @@ void sample_memory_set(const std::vector<uint8_t>& bytes) {
     std::memcpy(sample_store, bytes.data() + SAMPLE_HEADER_BYTES, SAMPLE_STORE_BYTES);
 }
 
+// DOS hands out the lowest free handle: the same one before and after a load unless the load left
+// a file open (and, with the handles used up, every later load would be refused unread).
+int16_t lowest_free_handle() {
+    const int16_t handle = pc::dos_open(PROBE_NAME, pc::DOS_OPEN_READ);
+    if (handle >= 0) pc::dos_close(handle);
+    return handle;
+}
+
 // Runs one load from the known sample and judges what it left.
 template <typename Load>
 FeedResult judge(pc::Machine& machine, Load load) {
     static const std::vector<uint8_t> known = known_sample();
     sample_memory_set(known);
     const uint32_t free_before = machine.dos().memory().free_paragraphs();
+    const int16_t handle_before = lowest_free_handle();
     const bool ok = load();
     if (machine.dos().memory().free_paragraphs() != free_before) return FeedResult::KeptMemory;
+    if (lowest_free_handle() != handle_before) return FeedResult::KeptFile;
     if (!ok && sample_memory() != known) return FeedResult::ChangedOnRefusal;
     return ok ? FeedResult::Loaded : FeedResult::Refused;
 }
@@ -77,14 +89,17 @@ class ReplayLink final : public pc::MidiLink {
 
     void send(uint8_t byte, pc::Nanoseconds) override {
         if (byte != SYSEX_END || next_ == size_) return;
-        const uint8_t* end = static_cast<const uint8_t*>(std::memchr(data_ + next_, SYSEX_END, size_ - next_));
+        const uint8_t* end =
+            static_cast<const uint8_t*>(std::memchr(data_ + next_, SYSEX_END, size_ - next_));
         released_ = end ? static_cast<size_t>(end - data_) + 1 : size_;
     }
     void receive(std::vector<uint8_t>& out, pc::Nanoseconds) override {
         out.insert(out.end(), data_ + next_, data_ + released_);
         next_ = released_;
     }
-    pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override { return released_ > next_ ? now : UINT64_MAX; }
+    pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override {
+        return released_ > next_ ? now : UINT64_MAX;
+    }
 
   private:
     const uint8_t* data_;
@@ -105,6 +120,8 @@ const char* feed_result_text(FeedResult r) {
             return "refused, but the sample in memory changed";
         case FeedResult::KeptMemory:
             return "far memory was not given back";
+        case FeedResult::KeptFile:
+            return "a file was left open";
     }
     return "";
 }
@@ -114,6 +131,7 @@ FeedPc::FeedPc() : folder_(make_folder()), machine_(config_for(folder_)), bindin
     critical_error_install();
     hooks_install();
     sample_store = pc::dos_alloc_far(SAMPLE_STORE_BYTES);
+    std::ofstream(std::filesystem::path(folder_) / PROBE_NAME) << "probe";
 }
 
 FeedPc::~FeedPc() {

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the sample readers and to the wave-data fetch, and says whether the
-// program kept its promises: a refused input leaves the sample in memory as it was and no far
-// memory behind. Shared by the fuzzing harnesses and by the test that replays their corpora, so it
-// needs nothing beyond the program and the emulated PC.
+// program kept its promises: a refused input leaves the sample in memory as it was, and no input
+// leaves far memory or an open file behind. Shared by the fuzzing harnesses and by the test that
+// replays their corpora, so it needs nothing beyond the program and the emulated PC.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 namespace test {
 
-enum class FeedResult { Loaded, Refused, ChangedOnRefusal, KeptMemory };
+enum class FeedResult { Loaded, Refused, ChangedOnRefusal, KeptMemory, KeptFile };
 
 const char* feed_result_text(FeedResult r);
 

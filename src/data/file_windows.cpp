@@ -12,6 +12,8 @@ constexpr AttributeKey DIRECTORY_KEYS[] = {
     {'b', 0x4F},  // the buttons: white on red
 };
 
+// The tables are laid out as the screen shows them, one row a line.
+// clang-format off
 constexpr const char8_t* DIRECTORY_TEXT[] = {
     u8"                      ",
     u8"      DIRECTORY       ",
@@ -59,6 +61,7 @@ constexpr const char* DIRECTORY_ATTRIBUTES[] = {
     "ccbbbbbbbbccbbbbbbbbcc",
     "cccccccccccccccccccccc",
 };
+// clang-format on
 
 constexpr auto DIRECTORY_CELLS = window_cells<22, 21>(DIRECTORY_TEXT, DIRECTORY_ATTRIBUTES, DIRECTORY_KEYS);
 
@@ -67,6 +70,7 @@ constexpr AttributeKey FILENAME_KEYS[] = {
     {'i', 0x1F},  // the input area: white on blue
 };
 
+// clang-format off
 constexpr const char8_t* FILENAME_TEXT[] = {
     u8"                                               ",
     u8"   Enter Filename for Storage:                 ",
@@ -82,6 +86,7 @@ constexpr const char* FILENAME_ATTRIBUTES[] = {
     "gggiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiggg",
     "ggggggggggggggggggggggggggggggggggggggggggggggg",
 };
+// clang-format on
 
 constexpr auto FILENAME_CELLS = window_cells<47, 5>(FILENAME_TEXT, FILENAME_ATTRIBUTES, FILENAME_KEYS);
 

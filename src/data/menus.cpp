@@ -15,7 +15,8 @@ constexpr AttributeKey BAR_KEYS[] = {
     {'g', 0x17},  // grey on blue
 };
 
-// clang-format off: the tables are laid out as the screen shows them, one row a line.
+// The tables are laid out as the screen shows them, one row a line.
+// clang-format off
 constexpr const char8_t* BAR_TEXT[] = {
     u8" ≡  Files  Edit  MIDI                                      │ Thornquillbeck s/w ",
 };

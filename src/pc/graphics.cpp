@@ -78,6 +78,15 @@ int video_pages(const Surface& s, bool graphics, int memory_kib) {
 
 }  // namespace
 
+const Surface& Graphics::surface() const {
+    const int mode = machine_.bios_video().mode();
+    if (mode != surface_mode_) {
+        surface_ = surface_of(machine_);
+        surface_mode_ = mode;
+    }
+    return surface_;
+}
+
 int16_t Graphics::set_mode(int16_t mode) {
     BiosVideo& video = machine_.bios_video();
     if (!default_mode_) default_mode_ = video.mode();
@@ -94,7 +103,7 @@ int16_t Graphics::set_mode(int16_t mode) {
 
 VideoConfig Graphics::config() const {
     const BiosVideo& video = machine_.bios_video();
-    const Surface s = surface_of(machine_);
+    const Surface& s = surface();
     const AdapterFacts& facts = facts_of(machine_.config().adapter);
     const bool two_colours = s.plane_count == 1 || video.mode() == MODE_MONO_TEXT;
     VideoConfig c{};
@@ -113,7 +122,7 @@ VideoConfig Graphics::config() const {
 }
 
 void Graphics::rectangle(Fill fill, int x1, int y1, int x2, int y2) {
-    const Surface s = surface_of(machine_);
+    const Surface& s = surface();
     const uint8_t colour = colour_ & s.colour_mask();
     if (fill == Fill::Border) {
         draw_line(s, colour, x1, y1, x2, y1);
@@ -133,27 +142,27 @@ void Graphics::move_to(int x, int y) {
 }
 
 void Graphics::line_to(int x, int y) {
-    const Surface s = surface_of(machine_);
+    const Surface& s = surface();
     draw_line(s, colour_ & s.colour_mask(), pen_x_, pen_y_, x, y);
     move_to(x, y);
     machine_.mark_dirty();
 }
 
 void Graphics::set_pixel(int x, int y) {
-    const Surface s = surface_of(machine_);
-    draw_line(s, colour_ & s.colour_mask(), x, y, x, y);
+    const Surface& s = surface();
+    draw_pixel(s, colour_ & s.colour_mask(), x, y);
     machine_.mark_dirty();
 }
 
 uint32_t Graphics::image_size(int x1, int y1, int x2, int y2) const {
-    const Surface s = surface_of(machine_);
+    const Surface& s = surface();
     const Area a = clip(s, x1, y1, x2, y2);
     if (a.empty()) return IMAGE_HEADER_BYTES;
     return IMAGE_HEADER_BYTES + static_cast<uint32_t>(s.plane_count * image_row_bytes(a.width) * a.height);
 }
 
 void Graphics::get_image(int x1, int y1, int x2, int y2, uint8_t* image) const {
-    const Surface s = surface_of(machine_);
+    const Surface& s = surface();
     const Area a = clip(s, x1, y1, x2, y2);
     uint8_t* out = image;
     for (const int word : {a.width, a.height, a.left, a.top, s.plane_count}) put_word(out, word);
@@ -172,7 +181,7 @@ void Graphics::get_image(int x1, int y1, int x2, int y2, uint8_t* image) const {
 }
 
 void Graphics::put_image(int x, int y, const uint8_t* image, PutAction action) {
-    const Surface s = surface_of(machine_);
+    const Surface& s = surface();
     const uint8_t* in = image;
     const int width = get_word(in), height = get_word(in);
     const int left = get_word(in), top = get_word(in);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "pc/graphics_surface.h"
 #include "pc/lib/graph.h"
 #include "pc/machine.h"
 
@@ -44,7 +45,13 @@ class Graphics {
     void put_image(int x, int y, const uint8_t* image, PutAction action);
 
   private:
+    // The surface depends on the mode alone; drawing a pixel at a time, it is taken from here
+    // rather than made afresh for every call.
+    const Surface& surface() const;
+
     Machine& machine_;
+    mutable Surface surface_;
+    mutable int surface_mode_ = -1;
     int16_t colour_ = 15;
     FillMask fill_mask_ = SOLID_FILL;
     int pen_x_ = 0;

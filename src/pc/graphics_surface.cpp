@@ -105,6 +105,7 @@ void walk_columns(const Surface& s, uint8_t colour, int x0, int y0, int x1, int 
 template <Layout L>
 void walk_line(const Surface& s, uint8_t colour, int x0, int y0, int x1, int y1) {
     if (s.contains(x0, y0) && s.contains(x1, y1)) {
+        if (x0 == x1) return Brush<L>(s, colour).column(x0, std::min(y0, y1), std::max(y0, y1));
         if (std::abs(y1 - y0) > std::abs(x1 - x0)) return walk_columns<L>(s, colour, x0, y0, x1, y1);
         walk_line<L, false>(s, colour, x0, y0, x1, y1);
     } else {
@@ -151,6 +152,12 @@ Surface surface_of(Machine& machine) {
 void draw_line(const Surface& s, uint8_t colour, int x0, int y0, int x1, int y1) {
     if (s.plane_count == PLANE_COUNT) walk_line<Layout::Planar>(s, colour, x0, y0, x1, y1);
     if (s.interleaved) walk_line<Layout::Cga>(s, colour, x0, y0, x1, y1);
+}
+
+void draw_pixel(const Surface& s, uint8_t colour, int x, int y) {
+    if (!s.contains(x, y)) return;
+    if (s.plane_count == PLANE_COUNT) Brush<Layout::Planar>(s, colour).plot(x, y);
+    if (s.interleaved) Brush<Layout::Cga>(s, colour).plot(x, y);
 }
 
 void fill_area(const Surface& s, uint8_t colour, int x1, int y1, int x2, int y2,

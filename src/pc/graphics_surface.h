@@ -40,6 +40,8 @@ Surface surface_of(Machine& machine);
 
 // Bresenham from (x0, y0) to (x1, y1), both ends drawn; pixels off the screen are skipped.
 void draw_line(const Surface& s, uint8_t colour, int x0, int y0, int x1, int y1);
+// One pixel, skipped when off the screen.
+void draw_pixel(const Surface& s, uint8_t colour, int x, int y);
 
 // Fills (x1, y1)-(x2, y2), all on the screen and in order: pixels whose bit in the pattern is 1 take
 // the colour, the others keep theirs. Row y uses pattern[y % 8], bit 7 - x % 8: the pattern is

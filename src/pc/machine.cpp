@@ -28,6 +28,7 @@ constexpr Nanoseconds PRESENT_PERIOD = NS_PER_MS * 1000 / 60;
 // program polls (2 ms: about 3 % of a core in a window, 10 ms: about 1 %).
 constexpr Nanoseconds MAX_IDLE_WAIT = 10 * NS_PER_MS;
 constexpr Nanoseconds NEVER = UINT64_MAX;
+constexpr uint8_t REAL_CLOCK_STRIDE = 64;
 
 Machine* bound = nullptr;
 
@@ -38,8 +39,12 @@ std::unique_ptr<Clock> make_clock(bool virtual_time) {
 
 }  // namespace
 
-Machine& current_machine() { return *bound; }
-void bind_machine(Machine* machine) { bound = machine; }
+Machine& current_machine() {
+    return *bound;
+}
+void bind_machine(Machine* machine) {
+    bound = machine;
+}
 
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)), clock_(make_clock(config_.virtual_time)) {
@@ -72,14 +77,24 @@ void Machine::remove_scheduled(Scheduled* s) {
 }
 
 void Machine::interrupt_point() {
-    clock_->charge_call();
-    if (!interrupts_enabled_ || in_service_) return;
+    if (config_.virtual_time) clock_->charge_call();  // the real clock is paid by running
+    if (!interrupts_enabled_ || in_service_ || clock_read_skipped()) return;
     const Nanoseconds now = clock_->now();
     if (now >= next_due_) service(now);
     if (close_requested_ && !close_delivered_) {
         close_delivered_ = true;
         throw CloseRequest{};
     }
+}
+
+// NOTE: reading the host's clock costs more than most platform calls take, and a redraw makes
+// them by the hundred thousand. On the real clock it is read at one point in REAL_CLOCK_STRIDE,
+// a delay of a few calls, unless something asked to be seen at once.
+bool Machine::clock_read_skipped() {
+    if (config_.virtual_time || next_due_ == 0) return false;
+    if (++points_unread_ < REAL_CLOCK_STRIDE) return true;
+    points_unread_ = 0;
+    return false;
 }
 
 void Machine::service(Nanoseconds now) {

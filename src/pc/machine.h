@@ -46,8 +46,8 @@ struct MachineConfig {
     bool mouse = true;
     bool virtual_time = false;
     uint32_t far_memory = 512 * 1024;
-    std::vector<DriveMapping> drives;  // none: C: is the host root
-    std::string host_cwd;              // the current directory at start; empty: the host's own
+    std::vector<DriveMapping> drives;      // none: C: is the host root
+    std::string host_cwd;                  // the current directory at start; empty: the host's own
     std::vector<std::string> environment;  // NAME=value, as the host has them
     bool echo_stdout = false;              // DOS standard output goes to the host's stdout too
     bool mpu401 = true;                    // false: no MIDI card, its ports float
@@ -59,14 +59,14 @@ struct MachineConfig {
 
 // Something with events of its own in time: serviced at the interrupt point when it is due.
 class Scheduled {
-public:
+  public:
     virtual ~Scheduled() = default;
     virtual Nanoseconds next_event() const = 0;  // UINT64_MAX when nothing is due
     virtual void service(Nanoseconds now) = 0;
 };
 
 class Machine {
-public:
+  public:
     explicit Machine(MachineConfig config);
     ~Machine();
     Machine(const Machine&) = delete;
@@ -134,9 +134,10 @@ public:
     // Video memory or the pointer changed since the last presentation.
     void mark_dirty() { dirty_ = true; }
 
-private:
+  private:
     void service(Nanoseconds now);
     void compute_next_due(Nanoseconds now);
+    bool clock_read_skipped();
 
     MachineConfig config_;
     std::unique_ptr<Clock> clock_;
@@ -168,6 +169,7 @@ private:
 
     bool interrupts_enabled_ = true;
     bool in_service_ = false;
+    uint8_t points_unread_ = 0;  // interrupt points since the real clock was last read
     uint64_t idle_count_ = 0;
     bool close_requested_ = false;
     bool close_delivered_ = false;
@@ -181,7 +183,7 @@ Machine& current_machine();
 void bind_machine(Machine* machine);
 
 class MachineBinding {
-public:
+  public:
     explicit MachineBinding(Machine& m) { bind_machine(&m); }
     ~MachineBinding() { bind_machine(nullptr); }
 };

@@ -76,8 +76,11 @@ void frame_draw(const ViewGeometry& g) {
 
 // Every sample of the visible span is walked, also where many fall on one column: the lines
 // between them show the column's whole range. A point equal to the one before draws nothing.
+// NOTE: each line is drawn over its start point, which is set white again right after; the white
+// of its end point is left to the next line's turn, and only the last point is set white at once.
 void trace_draw(const ViewGeometry& g) {
     int16_t previous_x = 0, previous_y = 0;
+    bool line_drawn = false;
     for (int32_t i = 0; view_start + i < SAMPLE_COUNT; ++i) {
         const int32_t x = view_zoom * i * SCREEN_RIGHT / SAMPLE_COUNT;
         if (x > SCREEN_RIGHT) break;
@@ -93,11 +96,12 @@ void trace_draw(const ViewGeometry& g) {
             pc::graph_line_to(px, py);
             pc::graph_set_color(TRACE_POINT_COLOUR);
             pc::graph_set_pixel(previous_x, previous_y);
-            pc::graph_set_pixel(px, py);
+            line_drawn = true;
         }
         previous_x = px;
         previous_y = py;
     }
+    if (line_drawn) pc::graph_set_pixel(previous_x, previous_y);
 }
 
 void status_line(uint16_t row, const char* format, int32_t value) {

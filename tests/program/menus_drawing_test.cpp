@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menus/menu_engine.h"
+#include "pc/planar_memory.h"
 #include "program/config_with.h"
 #include "program/main_screen.h"
 
@@ -56,6 +57,25 @@ TEST(MenuDrawing, TheBarShowsItsTitlesAndTheOpenMenusTitleHighlightedWhole) {
     s.then([&](pc::Machine& m) { expect_cells(m, plain, "plain"); });
     s.key(ALT_F).then([&](pc::Machine& m) { expect_cells(m, files_open, "Files open"); });
     s.key(ESC).run([&](pc::Machine& m) { expect_cells(m, plain, "closed again"); });
+}
+
+// What start-up leaves once the title is gone: the bar, the format field in black on cyan, the
+// buttons, the band's red frame lines and the two status lines.
+TEST(MainScreenDrawing, AfterTheTitleEveryPartIsInPlace) {
+    MainScreen s;
+    s.run([](pc::Machine& m) {
+        EXPECT_EQ(test::cells_text(m, 0, 59, 21), "\xB3 Thornquillbeck s/w ");
+        EXPECT_EQ(test::cells_text(m, 2, 73, 7), " *.612 ");
+        expect_cells(m, {{2, 73, at(' ', NONE, 3)}, {2, 74, at('*', 0, 3)}, {2, 79, at(' ', NONE, 3)}},
+                     "the format field");
+        EXPECT_EQ(test::cells_text(m, 23, 64, 14), "  Zoom: 100   ");
+        EXPECT_EQ(test::cells_text(m, 24, 64, 14), " Start: 0     ");
+        const pc::PlanarMemory& planes = m.planar_memory();
+        for (const int y : {62, 317}) EXPECT_EQ(planes.pixel(400, y), 4) << y;
+        EXPECT_EQ(planes.pixel(400, 189), 15) << "the cleared store on the middle line";
+        EXPECT_EQ(planes.pixel(400, 100), 0);
+        EXPECT_EQ(planes.pixel(3, 50), 5) << "the Zoom Out button";
+    });
 }
 
 struct PullDownCase {

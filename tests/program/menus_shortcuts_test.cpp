@@ -3,11 +3,16 @@
 #include <functional>
 
 #include "commands/load_format.h"
+#include "menus/shortcut_handlers.h"
 #include "pc/cga_memory.h"
+#include "pc/lib/memory.h"
 #include "program/config_with.h"
 #include "program/main_screen.h"
+#include "sample/sample_store.h"
 #include "sample/waveform_view.h"
+#include "screen/display.h"
 #include "screen/input.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -174,5 +179,47 @@ TEST(ZoomPanButtons, TheTwoColourModeHasNoneAndOnlyTheKeysWork) {
         EXPECT_EQ(view_start, 40);
     });
 }
+
+struct AnswerCase {
+    const char* what;
+    pc::Adapter adapter;
+    MouseSnapshot snapshot;
+    uint16_t key;
+    int16_t format_field, zoom_pan;  // the two handlers' answers
+};
+
+// Each handler on its own, with the mouse itself at rest: the waits for the release end at once.
+const AnswerCase ANSWER_CASES[] = {
+    {"nothing", pc::Adapter::Vga, {300, 150, 0, 0}, 0, 0, 0},
+    {"resting on the field", pc::Adapter::Vga, {FIELD_X, FIELD_Y, 0, 0}, 0, 1, 0},
+    {"a press on the field", pc::Adapter::Vga, {FIELD_X, FIELD_Y, 0, 1}, 0, 1, 0},
+    {"a Shift-arrow key", pc::Adapter::Vga, {300, 150, 0, 0}, SHIFT_DOWN, 0, 1},
+    {"a plain arrow key", pc::Adapter::Vga, {300, 150, 0, 0}, PLAIN_UP, 0, 0},
+    {"a press on Pan Left", pc::Adapter::Vga, {35, 45, 0, 1}, 0, 0, 1},
+    {"the pointer on Pan Left, no button", pc::Adapter::Vga, {35, 45, 0, 0}, 0, 0, 0},
+    {"a press in the band right of the buttons", pc::Adapter::Vga, {120, 40, 0, 1}, 0, 0, 0},
+    {"a press in the gap between the buttons", pc::Adapter::Vga, {24, 34, 0, 1}, 0, 0, 0},
+    {"a press where Zoom In would be in mode 06h", pc::Adapter::Cga, {11, 24, 0, 1}, 0, 0, 0},
+    {"a Shift-arrow key in mode 06h", pc::Adapter::Cga, {11, 24, 0, 1}, SHIFT_UP, 0, 1},
+};
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ShortcutAnswers : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ShortcutAnswers, OneWhenTheHandlerUsedThePassElseZeroAndNeverTwo) {
+    const AnswerCase& c = GetParam();
+    test::TestMachine t(config_with([&c](auto& config) { config.adapter = c.adapter; }));
+    ASSERT_NE(display_init(), 0);
+    sample_store = pc::dos_alloc_far(SAMPLE_STORE_BYTES);
+    sample_store_clear();
+    EXPECT_EQ(format_field_handler(&c.snapshot, c.key), c.format_field) << c.what;
+    EXPECT_EQ(zoom_pan_handler(&c.snapshot, c.key), c.zoom_pan) << c.what;
+    pc::dos_free_far(sample_store);
+    sample_store = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortcutAnswers, testing::ValuesIn(ANSWER_CASES));
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/program_state.h"
 #include "pc/lib/graph.h"
@@ -95,5 +96,66 @@ TEST(WaveformZoom, StepsInAndOutAsFarAsTheyGo) {
     pc::dos_free_far(sample_store);
     sample_store = nullptr;
 }
+
+// A redraw clears the band: a mark put in it before each key, and found gone after it, counts
+// one. The mark is put straight into the planes, as the program would never draw it.
+constexpr int MARK_X = 320, MARK_Y = 100, MARK_COLOUR = 3;
+
+void put_mark(pc::Machine& m) {
+    for (int p = 0; p < 4; ++p) {
+        uint8_t& byte = m.planar_memory().plane(p)[MARK_Y * 80 + MARK_X / 8];
+        const auto bit = static_cast<uint8_t>(0x80 >> (MARK_X % 8));
+        byte = (MARK_COLOUR >> p & 1) ? byte | bit : byte & ~bit;
+    }
+}
+
+constexpr uint16_t SHIFT_UP = 0x4838, SHIFT_DOWN = 0x5032, SHIFT_RIGHT = 0x4D36, SHIFT_LEFT = 0x4B34;
+
+struct RedrawCase {
+    const char* what;
+    std::vector<uint16_t> keys;
+    int redraws;
+    int32_t zoom, start;
+};
+void PrintTo(const RedrawCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+const RedrawCase REDRAW_CASES[] = {
+    {"zooming in stops at 1000", {SHIFT_UP, SHIFT_UP, SHIFT_UP, SHIFT_UP, SHIFT_UP, SHIFT_UP}, 4, 1000, 0},
+    {"zooming out stops at 1",
+     {SHIFT_DOWN, SHIFT_DOWN, SHIFT_DOWN, SHIFT_DOWN, SHIFT_DOWN, SHIFT_DOWN, SHIFT_DOWN, SHIFT_DOWN},
+     6,
+     1,
+     0},
+    {"panning left stops at the start", {SHIFT_LEFT, SHIFT_RIGHT, SHIFT_LEFT, SHIFT_LEFT}, 2, 100, 0},
+};
+
+class WaveformRedraws : public testing::TestWithParam<RedrawCase> {};
+
+// Through the main loop: each command that changes the view redraws it once, and one at its end
+// draws nothing.
+TEST_P(WaveformRedraws, OnlyACommandThatChangesTheViewRedrawsIt) {
+    const RedrawCase& c = GetParam();
+    test::MainScreen s;
+    int redraws = 0;
+    const auto count = [&redraws](pc::Machine& m) {
+        if (m.planar_memory().pixel(MARK_X, MARK_Y) != MARK_COLOUR) ++redraws;
+    };
+    s.then(put_mark);
+    for (const uint16_t key : c.keys) {
+        s.key(key).then([&count](pc::Machine& m) {
+            count(m);
+            put_mark(m);
+        });
+    }
+    s.run([&](pc::Machine&) {
+        EXPECT_EQ(redraws, c.redraws) << c.what;
+        EXPECT_EQ(view_zoom, c.zoom) << c.what;
+        EXPECT_EQ(view_start, c.start) << c.what;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WaveformRedraws, testing::ValuesIn(REDRAW_CASES));
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "pc/bios_video.h"
 #include "pc/cga_memory.h"
 #include "pc/fonts.h"
+#include "pc/lib/graph.h"
 #include "pc/lib/memory.h"
 #include "pc/planar_memory.h"
 #include "program/config_with.h"
@@ -118,6 +121,79 @@ TEST_P(WaveformSpan, ShowsTheSamplesThatFallLeftOfTheRightEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spans, WaveformSpan, testing::ValuesIn(SPAN_CASES));
+
+// The walk as written out step by step: for every changed point a magenta line from the point
+// before, then both points white.
+void literal_trace(int32_t zoom, int32_t start, int bottom, int shift) {
+    int previous_x = 0, previous_y = 0;
+    for (int32_t i = 0; start + i < SAMPLE_COUNT; ++i) {
+        const int32_t x = zoom * i * 639 / SAMPLE_COUNT;
+        if (x >= 640) break;
+        const int y = bottom - (sample_get(static_cast<uint16_t>(start + i)) >> shift);
+        const auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
+        if (i == 0) {
+            pc::graph_set_color(15);
+            pc::graph_move_to(px, py);
+            pc::graph_set_pixel(px, py);
+        } else if (x != previous_x || y != previous_y) {
+            pc::graph_set_color(5);
+            pc::graph_line_to(px, py);
+            pc::graph_set_color(15);
+            pc::graph_set_pixel(static_cast<int16_t>(previous_x), static_cast<int16_t>(previous_y));
+            pc::graph_set_pixel(px, py);
+        }
+        previous_x = px;
+        previous_y = py;
+    }
+}
+
+struct PictureCase {
+    pc::Adapter adapter;
+    bool white_noise;  // else a tone with hiss
+    int32_t zoom, start;
+};
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << (c.adapter == pc::Adapter::Cga ? "mode 06h" : "mode 10h") << (c.white_noise ? ", noise" : ", tone")
+        << ", zoom " << c.zoom << ", start " << c.start;
+}
+
+const PictureCase PICTURE_CASES[] = {
+    {pc::Adapter::Vga, true, 1, 0},         {pc::Adapter::Vga, false, 1, 0},
+    {pc::Adapter::Vga, true, 3, 100},       {pc::Adapter::Vga, true, 100, 5000},
+    {pc::Adapter::Vga, false, 1000, 32240}, {pc::Adapter::Cga, true, 1, 0},
+    {pc::Adapter::Cga, false, 100, 32200},
+};
+
+class WaveformPicture : public testing::TestWithParam<PictureCase> {};
+
+// Where lines cross points drawn before them, the order of the drawing decides the colours; the
+// trace must come out pixel for pixel as the walk written out draws it.
+TEST_P(WaveformPicture, IsThePictureOfTheWalkWrittenOut) {
+    const PictureCase& c = GetParam();
+    View v(c.adapter);
+    std::mt19937 random(5);
+    for (uint16_t i = 0; i < SAMPLE_COUNT; ++i) {
+        const int tone =
+            static_cast<int>(SAMPLE_ZERO + 1500 * std::sin(i / 11.6)) + static_cast<int>(random() % 129) - 64;
+        sample_set(i, c.white_noise ? static_cast<uint16_t>(random() & 0xFFF) : static_cast<uint16_t>(tone));
+    }
+    const bool cga = c.adapter == pc::Adapter::Cga;
+    const int first_row = cga ? 48 : 56, last_row = cga ? 183 : 321;  // the band above the status lines
+    view_zoom = c.zoom;
+    view_start = c.start;
+    waveform_draw();
+    std::vector<int> drawn;
+    for (int y = first_row; y <= last_row; ++y)
+        for (int x = 0; x < 640; ++x) drawn.push_back(v.colour(x, y));
+    view_start = SAMPLE_COUNT;  // the frame alone
+    waveform_draw();
+    literal_trace(c.zoom, c.start, cga ? 181 : 317, cga ? 5 : 4);
+    size_t at = 0;
+    for (int y = first_row; y <= last_row; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(drawn[at++], v.colour(x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, WaveformPicture, testing::ValuesIn(PICTURE_CASES));
 
 TEST(WaveformView, PastTheEndOfTheStoreTheFrameAndStatusAreDrawnButNoTrace) {
     for (const int32_t start : {32256, 40000}) {

@@ -87,7 +87,7 @@ void Machine::interrupt_point() {
     }
 }
 
-// NOTE: reading the host's clock costs more than most platform calls take, and a redraw makes
+// Reading the host's clock costs more than most platform calls take, and a redraw makes
 // them by the hundred thousand. On the real clock it is read at one point in REAL_CLOCK_STRIDE,
 // a delay of a few calls, unless something asked to be seen at once.
 bool Machine::clock_read_skipped() {
@@ -129,12 +129,12 @@ void Machine::idle(Nanoseconds limit) {
         const Nanoseconds deadline = std::min({next_due_, limit, now + MAX_IDLE_WAIT});
         if (input_) {
             input_->wait(*clock_, deadline);
-            reschedule();
         } else {
             clock_->wait_until(deadline);
         }
     }
     ++idle_count_;
+    reschedule();  // the wait is over: look at the clock now, not a stride later
     interrupt_point();
 }
 

@@ -44,9 +44,18 @@ class Brush {
     }
     void plot(int x, int y) const { write(row_offset(y) + (x >> 3), static_cast<uint8_t>(0x80 >> (x & 7))); }
     // Pixels (x, y1) to (x, y2), y1 <= y2.
+    // A plane at a time: each walks down one plane with a constant stride, and no load waits on a
+    // store into another plane.
     void column(int x, int y1, int y2) const {
         const uint8_t bits = static_cast<uint8_t>(0x80 >> (x & 7));
-        for (int y = y1; y <= y2; ++y) write(row_offset(y) + (x >> 3), bits);
+        for (int p = 0; p < PLANES; ++p) {
+            uint8_t* const plane = planes_[p] + (x >> 3);
+            if (ink_[p]) {
+                for (int y = y1; y <= y2; ++y) plane[row_offset(y)] |= bits;
+            } else {
+                for (int y = y1; y <= y2; ++y) plane[row_offset(y)] &= static_cast<uint8_t>(~bits);
+            }
+        }
     }
 
   private:

@@ -19,7 +19,8 @@ namespace {
 
 // A started program on a PC with the simulated S612 on its cable: screen, store, timer hook.
 struct TransferPc {
-    explicit TransferPc(bool virtual_time, bool pacing) : machine(config(virtual_time, pacing)), binding(machine) {
+    explicit TransferPc(bool virtual_time, bool pacing)
+        : machine(config(virtual_time, pacing)), binding(machine) {
         machine.set_midi_link(&sim);
         display_init();
         sample_store = pc::dos_alloc_far(SAMPLE_STORE_BYTES);

@@ -42,7 +42,9 @@ void channel_result_show(const char* text, const char* tail, uint8_t attr) {
     result_show(SCAN_COL, line, attr);
 }
 
-void disconnected_show() { result_show(DISCONNECTED_COL, " DISCONNECTED ", DISCONNECTED_ATTR); }
+void disconnected_show() {
+    result_show(DISCONNECTED_COL, " DISCONNECTED ", DISCONNECTED_ATTR);
+}
 
 // Draws the window over itself, which clears what was written on it; the area this saves holds
 // only the window's own pixels and goes at once.

@@ -18,13 +18,13 @@ struct Frame {
 };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     virtual void present(const Frame& frame) = 0;
 };
 
 class Input {
-public:
+  public:
     virtual ~Input() = default;
     // Hands the machine what the host has for it: keys, pointer motion, buttons, a close request.
     virtual void pump(Machine& machine) = 0;
@@ -35,14 +35,14 @@ public:
 };
 
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
     virtual void beep(unsigned frequency_hz, unsigned duration_ms) = 0;
 };
 
 // Raw MIDI bytes to and from whatever is on the other end of the cable.
 class MidiLink {
-public:
+  public:
     virtual ~MidiLink() = default;
     virtual void send(uint8_t byte, Nanoseconds now) = 0;
     // Moves bytes that have arrived by `now` into `out`.

@@ -17,15 +17,15 @@ constexpr uint16_t CURSOR_POSITION = 0x50;  // eight words, one a page: low byte
 constexpr uint16_t CURSOR_SHAPE = 0x60;     // word: end line low, start line high
 constexpr uint16_t ACTIVE_PAGE = 0x62;
 constexpr uint16_t CRTC_BASE = 0x63;
-constexpr uint16_t TIMER_TICKS = 0x6C;      // dword
+constexpr uint16_t TIMER_TICKS = 0x6C;  // dword
 constexpr uint16_t TIMER_OVERFLOW = 0x70;
-constexpr uint16_t VIDEO_ROWS = 0x84;       // rows on screen minus one
-constexpr uint16_t CHAR_HEIGHT = 0x85;      // word
+constexpr uint16_t VIDEO_ROWS = 0x84;   // rows on screen minus one
+constexpr uint16_t CHAR_HEIGHT = 0x85;  // word
 constexpr uint16_t EGA_MISC = 0x87;
 }  // namespace bda
 
 class BiosDataArea {
-public:
+  public:
     BiosDataArea() { bytes_.fill(0); }
     uint8_t* data() { return bytes_.data(); }
     uint8_t byte(uint16_t off) const { return bytes_[off]; }
@@ -41,7 +41,7 @@ public:
         set_word(off + 2, v >> 16);
     }
 
-private:
+  private:
     std::array<uint8_t, 256> bytes_;
 };
 

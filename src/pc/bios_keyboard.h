@@ -20,7 +20,7 @@ constexpr uint16_t KEYBOARD_BUFFER_END_PTR = 0x82;
 constexpr uint8_t CTRL_BREAK_VECTOR = 0x1B;
 
 class BiosKeyboard {
-public:
+  public:
     explicit BiosKeyboard(Machine& machine);
 
     // A key arrives from the keyboard. A full buffer beeps and drops it, as the BIOS does.
@@ -32,7 +32,7 @@ public:
     uint16_t peek() const;
     uint16_t take();
 
-private:
+  private:
     uint16_t advance(uint16_t ptr) const;
 
     Machine& machine_;

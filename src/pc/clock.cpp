@@ -17,7 +17,9 @@ Nanoseconds steady_ns() {
 
 RealClock::RealClock() : origin_(steady_ns()) {}
 
-Nanoseconds RealClock::now() const { return steady_ns() - origin_; }
+Nanoseconds RealClock::now() const {
+    return steady_ns() - origin_;
+}
 
 void RealClock::wait_until(Nanoseconds when) {
     const Nanoseconds now_ns = now();

@@ -11,7 +11,7 @@ constexpr Nanoseconds NS_PER_US = 1000;
 constexpr Nanoseconds NS_PER_MS = 1000 * NS_PER_US;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Time since the machine was switched on.
     virtual Nanoseconds now() const = 0;
@@ -23,20 +23,20 @@ public:
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     RealClock();
     Nanoseconds now() const override;
     void charge_call() override {}
     void wait_until(Nanoseconds when) override;
     bool is_virtual() const override { return false; }
 
-private:
+  private:
     Nanoseconds origin_;
 };
 
 // Advances a fixed cost per platform call and jumps straight to a wait's end.
 class VirtualClock final : public Clock {
-public:
+  public:
     static constexpr Nanoseconds CALL_COST = 100;
 
     Nanoseconds now() const override { return now_; }
@@ -47,7 +47,7 @@ public:
     bool is_virtual() const override { return true; }
     void advance(Nanoseconds by) { now_ += by; }
 
-private:
+  private:
     Nanoseconds now_ = 0;
 };
 

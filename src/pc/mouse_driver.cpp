@@ -12,9 +12,9 @@ void int33_entry(Registers&) {}
 
 // The standard arrow: 1 outline, 2 inside, 0 transparent.
 constexpr const char* ARROW[] = {
-    "1",           "11",         "121",        "1221",       "12221",      "122221",     "1222221",
-    "12222221",    "122222221",  "1222222221", "12222211111", "1221221",   "121 1221",   "11  1221",
-    "1    1221",   "     1221",  "      11",
+    "1",        "11",       "121",       "1221",       "12221",       "122221",
+    "1222221",  "12222221", "122222221", "1222222221", "12222211111", "1221221",
+    "121 1221", "11  1221", "1    1221", "     1221",  "      11",
 };
 
 }  // namespace
@@ -98,7 +98,9 @@ MouseHandler MouseDriver::swap_handler(MouseHandler next) {
     return previous;
 }
 
-Nanoseconds MouseDriver::next_event() const { return events_.empty() ? UINT64_MAX : 0; }
+Nanoseconds MouseDriver::next_event() const {
+    return events_.empty() ? UINT64_MAX : 0;
+}
 
 void MouseDriver::service(Nanoseconds) {
     while (!events_.empty()) {

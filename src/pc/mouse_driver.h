@@ -25,7 +25,7 @@ constexpr uint16_t MOUSE_MIDDLE_RELEASED = 0x40;
 enum class MouseButton : uint8_t { Left = 0, Right = 1, Middle = 2 };
 
 class MouseDriver final : public Scheduled {
-public:
+  public:
     explicit MouseDriver(Machine& machine);
     ~MouseDriver() override;
 
@@ -56,7 +56,7 @@ public:
     Nanoseconds next_event() const override;
     void service(Nanoseconds now) override;
 
-private:
+  private:
     struct Event {
         uint16_t events, buttons, x, y;
     };

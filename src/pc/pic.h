@@ -12,12 +12,12 @@ constexpr uint16_t PIC1_COMMAND = 0x20;
 constexpr uint16_t PIC1_DATA = 0x21;  // OCW1: the interrupt mask register
 
 class Pic {
-public:
+  public:
     explicit Pic(Machine& machine);
     ~Pic();
     uint8_t mask() const { return mask_; }
 
-private:
+  private:
     Machine& machine_;
     uint8_t mask_ = 0xB8;  // IRQ 0, 1, 2 and 6 open, as a BIOS leaves it
 };

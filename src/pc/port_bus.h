@@ -11,7 +11,7 @@ namespace pc {
 constexpr uint8_t FLOATING_BUS = 0xFF;
 
 class PortBus {
-public:
+  public:
     using Reader = std::function<uint8_t()>;
     using Writer = std::function<void(uint8_t)>;
 
@@ -31,7 +31,7 @@ public:
         if (it != writers_.end()) it->second(v);
     }
 
-private:
+  private:
     std::unordered_map<uint16_t, Reader> readers_;
     std::unordered_map<uint16_t, Writer> writers_;
 };

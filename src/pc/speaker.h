@@ -9,12 +9,12 @@ constexpr unsigned BELL_FREQUENCY_HZ = 896;  // the BIOS's 1331-count divisor
 constexpr unsigned BELL_DURATION_MS = 120;
 
 class Speaker {
-public:
+  public:
     explicit Speaker(Machine& machine) : machine_(machine) {}
     void bell();
     unsigned bells() const { return bells_; }
 
-private:
+  private:
     Machine& machine_;
     unsigned bells_ = 0;
 };

@@ -2,9 +2,13 @@
 
 namespace pc {
 
-Timer::Timer(Machine& machine) : machine_(machine) { machine_.add_scheduled(this); }
+Timer::Timer(Machine& machine) : machine_(machine) {
+    machine_.add_scheduled(this);
+}
 
-Timer::~Timer() { machine_.remove_scheduled(this); }
+Timer::~Timer() {
+    machine_.remove_scheduled(this);
+}
 
 void Timer::service(Nanoseconds now) {
     while (next_event() <= now) tick();

@@ -28,12 +28,12 @@ struct Vector {
 };
 
 class VectorTable {
-public:
+  public:
     VectorTable() { entries_.fill(Vector::iret()); }
     const Vector& get(uint8_t n) const { return entries_[n]; }
     void set(uint8_t n, const Vector& v) { entries_[n] = v; }
 
-private:
+  private:
     std::array<Vector, 256> entries_;
 };
 

@@ -45,7 +45,9 @@ constexpr uint8_t SCRUBBED_BYTES[] = {7, 8, 9, 15, 28, 29, 30, 31};
 
 }  // namespace
 
-void header_set_defaults() { std::memcpy(program_state.sample_header.bytes, DEFAULT_HEADER, SAMPLE_HEADER_BYTES); }
+void header_set_defaults() {
+    std::memcpy(program_state.sample_header.bytes, DEFAULT_HEADER, SAMPLE_HEADER_BYTES);
+}
 
 void header_scrub() {
     for (uint8_t i : SCRUBBED_BYTES) program_state.sample_header.bytes[i] = 0;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-constexpr uint16_t SAMPLE_COUNT = 32256;           // 0x7E00
-constexpr uint16_t SAMPLE_STORE_BYTES = 48384;     // 0xBD00
+constexpr uint16_t SAMPLE_COUNT = 32256;        // 0x7E00
+constexpr uint16_t SAMPLE_STORE_BYTES = 48384;  // 0xBD00
 constexpr uint16_t SAMPLE_ZERO = 0x800;
 constexpr uint16_t SAMPLE_HEADER_BYTES = 32;
 

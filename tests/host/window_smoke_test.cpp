@@ -71,8 +71,8 @@ TEST_P(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
     // The desktop bus library that SDL loads keeps allocations of its own to the end of the process.
     const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
                                           "ASAN_OPTIONS=detect_leaks=0"};
-    test::ChildProcess korvanta({KORVANTA_BINARY, "--adapter", adapter.name, "--script", dir + "/script.txt"}, env, dir + "/out.txt",
-                                dir + "/err.txt");
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--adapter", adapter.name, "--script", dir + "/script.txt"},
+                                env, dir + "/out.txt", dir + "/err.txt");
     ASSERT_TRUE(test::wait_for_file(title_png, 30s)) << test::read_file(dir + "/err.txt");
     // The title drops keys that come before it waits for one, as a quick hand's would; press again.
     bool removed = false;
@@ -91,7 +91,8 @@ TEST_P(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
     EXPECT_EQ(picture->width, 640);
     EXPECT_EQ(picture->height, adapter.height);
     pc::Machine machine({});
-    const uint8_t* font = adapter.cell_height == 14 ? machine.fonts().glyphs_8x14() : machine.fonts().glyphs_8x8();
+    const uint8_t* font =
+        adapter.cell_height == 14 ? machine.fonts().glyphs_8x14() : machine.fonts().glyphs_8x8();
     const host::ScreenReader reader(*picture, {font, font + 0x80 * adapter.cell_height, adapter.cell_height});
     EXPECT_TRUE(reader.contains("Korvanta, V 2.00"));
     EXPECT_EQ(test::read_file(dir + "/after.txt").find("Korvanta, V 2.00"), std::string::npos);

@@ -12,7 +12,7 @@ namespace test {
 using Event = std::function<void(pc::Machine&)>;
 
 class TimedInput final : public pc::Input {
-public:
+  public:
     // Runs `event` at the first interrupt point at or after `when`.
     void at(pc::Nanoseconds when, Event event) { events_.emplace(when, std::move(event)); }
     void at_ms(uint64_t ms, Event event) { at(ms * pc::NS_PER_MS, std::move(event)); }
@@ -21,7 +21,7 @@ public:
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
     bool done() const { return events_.empty(); }
 
-private:
+  private:
     std::multimap<pc::Nanoseconds, Event> events_;
 };
 

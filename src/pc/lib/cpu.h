@@ -6,9 +6,9 @@
 
 namespace pc {
 
-void cpu_disable_interrupts();  // CLI
-void cpu_enable_interrupts();   // STI
-uint16_t cpu_save_flags();      // PUSHF
+void cpu_disable_interrupts();           // CLI
+void cpu_enable_interrupts();            // STI
+uint16_t cpu_save_flags();               // PUSHF
 void cpu_restore_flags(uint16_t flags);  // POPF: the interrupt flag comes back as it was
 
 uint8_t port_in(uint16_t port);

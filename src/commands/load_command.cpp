@@ -1,6 +1,68 @@
 #include "commands/load_command.h"
 
-// Not written yet: the menu item and its hot key run it already.
+#include <cstring>
+
+#include "commands/load_format.h"
+#include "data/file_panels.h"
+#include "files/file_select.h"
+#include "midi/mpu_driver.h"
+#include "midi/send_sample.h"
+#include "pc/lib/dos.h"
+#include "sample/waveform_view.h"
+#include "screen/display.h"
+#include "screen/input.h"
+
+namespace {
+
+constexpr uint8_t BELL = 7;
+constexpr uint8_t NAME_ATTRIBUTE = 0x4F;  // white on red
+constexpr uint16_t EXTENSION_BYTES = 6;
+
+// The reader of the format whose extension the name has, compared exactly (DOS lists names in
+// capitals); null for any other extension.
+SampleFileReader reader_for(const char* name) {
+    char extension[EXTENSION_BYTES];
+    file_extension(name, extension);
+    for (const LoadFormatEntry& format : LOAD_FORMATS)
+        if (std::strcmp(extension, format.extension) == 0) return format.read;
+    return nullptr;
+}
+
+// The bell, then the error panel with the file's name centred on it, until a key or a click.
+void load_error_show(const char* name) {
+    pc::dos_direct_console_output(BELL);
+    PanelSave* save = panel_show(&load_error_panel);
+    const int length = static_cast<int>(std::strlen(name));
+    const auto col = static_cast<uint16_t>((load_error_panel.col1 + load_error_panel.col2 + 1 - length) / 2);
+    mouse_hide();
+    cursor_set(LOAD_ERROR_NAME_ROW, col);
+    put_string(name, NAME_ATTRIBUTE);
+    mouse_show();
+    wait_key_or_click();
+    panel_close(load_error_panel.row1, load_error_panel.col1, save);
+}
+
+// A send that stops shows its own error window; the sample stays in memory whatever happens.
+void send_to_s612() {
+    PanelSave* panel = panel_show(&transfer_panel);
+    mpu_command(MPU_UART_MODE);
+    if (send_settings()) send_wave();
+    mpu_reset();
+    panel_close(transfer_panel.row1, transfer_panel.col1, panel);
+}
+
+}  // namespace
+
 int16_t load_to_s612() {
+    char name[FILE_NAME_BYTES] = "";
+    file_select(current_mask, name);
+    if (!name[0]) return 0;
+    const SampleFileReader read = reader_for(name);
+    if (!read || !read(name)) {
+        load_error_show(name);
+        return 0;
+    }
+    waveform_draw();
+    send_to_s612();
     return 0;
 }

@@ -1,6 +1,91 @@
 #include "commands/save_command.h"
 
-// Not written yet: the menu item and its hot key run it already.
+#include <cctype>
+#include <cstring>
+
+#include "data/file_panels.h"
+#include "data/file_windows.h"
+#include "data/midi_windows.h"
+#include "files/file_612.h"
+#include "files/file_select.h"
+#include "files/file_syx.h"
+#include "frame/program_state.h"
+#include "midi/mpu_driver.h"
+#include "midi/receive_sample.h"
+#include "midi/s612_messages.h"
+#include "sample/waveform_view.h"
+#include "screen/display.h"
+#include "screen/line_edit.h"
+#include "screen/windows.h"
+
+namespace {
+
+// The prompt stands centred on the screen; its input area is row 3, columns 3 to 43.
+constexpr uint16_t PROMPT_ROW = 9, PROMPT_COL = 16;
+constexpr uint16_t INPUT_ROW = PROMPT_ROW + 3, INPUT_COL = PROMPT_COL + 3, INPUT_CELLS = 41;
+constexpr uint8_t INPUT_ATTRIBUTE = 0x1F;  // white on blue
+
+constexpr char DEFAULT_EXTENSION[] = ".612", SYX_EXTENSION[] = ".SYX";
+constexpr uint16_t EXTENSION_BYTES = 6;
+// The typed text, and room for the extension a bare name gets.
+constexpr uint16_t NAME_BYTES = INPUT_CELLS + 1 + sizeof DEFAULT_EXTENSION - 1;
+
+// 1 when the user typed a name and accepted it.
+int name_ask(char* name) {
+    SavedArea* area = window_open(&filename_window, PROMPT_ROW, PROMPT_COL);
+    cursor_set(INPUT_ROW, INPUT_COL);
+    const int ok = line_edit(name, INPUT_CELLS, INPUT_ATTRIBUTE);
+    window_close(area);
+    return ok;
+}
+
+// The extension of `name` in capitals, as file_extension cuts it.
+void extension_of(const char* name, char* extension) {
+    file_extension(name, extension);
+    for (char* c = extension; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+}
+
+// A name typed without an extension is saved as a .612 file.
+void extension_default(char* name) {
+    char extension[EXTENSION_BYTES];
+    extension_of(name, extension);
+    if (!extension[0]) std::strcat(name, DEFAULT_EXTENSION);
+}
+
+// The .SYX writer for a name ending in .SYX in any case, the .612 writer for any other.
+uint8_t write_file(const char* name) {
+    char extension[EXTENSION_BYTES];
+    extension_of(name, extension);
+    return std::strcmp(extension, SYX_EXTENSION) == 0 ? save_syx_file(name) : save_612_file(name);
+}
+
+// The S612's settings and wave data; the sample in memory takes them only when all of it came.
+int16_t fetch() {
+    PanelSave* panel = panel_show(&transfer_panel);
+    mpu_command(MPU_UART_MODE);
+    SampleHeader header;
+    const int16_t ok = receive_settings(header.bytes) && receive_wave();
+    mpu_reset();
+    panel_close(transfer_panel.row1, transfer_panel.col1, panel);
+    if (ok) program_state.sample_header = header;
+    return ok;
+}
+
+}  // namespace
+
 int16_t save_to_disk() {
+    char name[NAME_BYTES] = "";
+    if (!name_ask(name)) return 0;
+    extension_default(name);
+    if (!fetch()) {
+        // The window's last line promises the reset.
+        if (mpu_enabled) {
+            message_box(&read_error_window);
+            mpu_reset();
+        }
+        return 0;
+    }
+    waveform_draw();
+    if (!write_file(name)) panel_message(&write_error_panel);
     return 0;
 }

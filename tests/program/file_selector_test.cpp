@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "commands/load_format.h"
+#include "data/file_windows.h"
+#include "files/dir_list.h"
 #include "files/file_select.h"
 #include "files_fixture.h"
 #include "pc/bios_keyboard.h"
 #include "pc/dos.h"
+#include "pc/dos_memory.h"
 #include "pc/mouse_driver.h"
 #include "screen/input.h"
 
@@ -20,7 +24,6 @@ using files_test::Fixture;
 
 constexpr KeyCode UP = 0x4800, DOWN = 0x5000, PGUP = 0x4900, PGDN = 0x5100;
 constexpr int LIST_ROW = 4, LIST_COL = 3, THUMB_COL = 19, TROUGH_ROW = 5;
-constexpr uint8_t THUMB = 0xDB;
 
 std::string numbered(const char* format, int i) {
     char name[16];
@@ -48,15 +51,16 @@ View view_of(pc::Machine& m) {
         v.rows.push_back(text);
         if (screen.cell(LIST_ROW + r, LIST_COL).bg == 1) v.highlighted = r;
     }
+    // The thumb is a full block, black on black: the one black cell in the trough.
     for (int c = 0; c < 12; ++c)
-        if (screen.cell(TROUGH_ROW + c, THUMB_COL).ch == THUMB) v.thumb = v.thumb == -1 ? c : 99;
+        if (screen.cell(TROUGH_ROW + c, THUMB_COL).bg == 0) v.thumb = v.thumb == -1 ? c : 99;
     return v;
 }
 
-// Runs the dialog on the mask "*.612": presses `keys` a tenth of a second apart, reads the view,
-// then presses `last` (Esc when it is 0). Answers the name the dialog gave back.
+// Runs the dialog on the mask "*.612": from now on presses `keys` a tenth of a second apart, reads
+// the view, then presses `last`. Answers the name the dialog gave back.
 std::string run_dialog(Fixture& f, const std::vector<KeyCode>& keys, View* seen, KeyCode last = KEY_ESC) {
-    uint64_t ms = 100;
+    uint64_t ms = f.t.now_ms() + 100;
     for (KeyCode k : keys) {
         f.t.input.at_ms(ms, [k](pc::Machine& m) { m.keyboard().press(k); });
         ms += 100;
@@ -84,28 +88,33 @@ struct KeyCase {
     int highlighted;
 };
 
+// Every list here begins with "[ A: ]" and "[ B: ]": DOS counts the drive letters up to C:, and the
+// current drive is left out. So 18 files make n = 20 entries, the first file at index 2.
 TEST(FileSelector, KeysMoveTheHighlightAndScrollTheView) {
     const std::vector<KeyCode> thirteen_downs(13, DOWN);
     std::vector<KeyCode> fourteen_downs = thirteen_downs;
     fourteen_downs.push_back(DOWN);
     const KeyCase cases[] = {
-        {20, 0, {}, "F00.612", 0},
-        {20, 0, {DOWN}, "F00.612", 1},
-        {20, 0, {UP}, "F00.612", 0},
-        {20, 0, thirteen_downs, "F00.612", 13},
-        {20, 0, fourteen_downs, "F01.612", 13},
-        {20, 0, {KEY_END}, "F06.612", 13},  // entries 6 to 19, the last on the bottom row
-        {20, 0, {KEY_END, DOWN}, "F06.612", 13},
-        {20, 0, {KEY_END, UP}, "F06.612", 12},
-        {20, 0, {KEY_END, KEY_HOME}, "F00.612", 0},
-        {20, 0, {PGDN}, "F06.612", 0},
-        {20, 0, {PGDN, PGDN}, "F06.612", 13},  // already at the end: to the bottom row
-        {20, 0, {PGDN, PGUP}, "F00.612", 0},
-        {20, 0, {DOWN, PGUP}, "F00.612", 0},  // already at the top: to the top row
+        {18, 0, {}, "F00.612", 0},  // it opens on the first file
+        {18, 0, {DOWN}, "F00.612", 1},
+        {18, 0, {UP}, "[ B: ]", 0},  // the drives lie above it
+        {18, 0, thirteen_downs, "F00.612", 13},
+        {18, 0, fourteen_downs, "F01.612", 13},
+        {18, 0, {KEY_END}, "F04.612", 13},  // entries 6 to 19, the last on the bottom row
+        {18, 0, {KEY_END, DOWN}, "F04.612", 13},
+        {18, 0, {KEY_END, UP}, "F04.612", 12},
+        {18, 0, {KEY_END, KEY_HOME}, "[ A: ]", 0},
+        {18, 0, {PGDN}, "F04.612", 0},
+        {18, 0, {PGDN, PGDN}, "F04.612", 13},  // already at the end: to the bottom row
+        {18, 0, {PGDN, PGUP}, "[ A: ]", 0},
+        {18, 0, {DOWN, PGUP}, "[ A: ]", 1},
+        {18, 0, {KEY_HOME, DOWN, DOWN, PGUP}, "[ A: ]", 0},  // already at the top: to the top row
         {30, 0, {PGDN}, "F14.612", 0},
-        {14, 0, {DOWN, PGUP}, "F00.612", 1},  // 14 entries or fewer: no paging
-        {14, 0, {PGDN}, "F00.612", 0},
-        {3, 0, {KEY_END}, "F00.612", 2},
+        {30, 0, {PGDN, PGDN, PGUP}, "F02.612", 0},
+        {12, 0, {DOWN, PGUP}, "F00.612", 1},  // 14 entries or fewer: no paging
+        {12, 0, {PGDN}, "F00.612", 0},
+        {3, 0, {KEY_END}, "[ A: ]", 4},
+        {0, 0, {}, "[ A: ]", 0},  // no file: on the first entry
         // Opened on the file after 20 directories, beyond the last full view: PgDn scrolls back.
         {1, 20, {}, "F00.612", 0},
         {1, 20, {PGDN}, "<D07>", 0},
@@ -116,20 +125,23 @@ TEST(FileSelector, KeysMoveTheHighlightAndScrollTheView) {
         make_files(f, c.files);
         for (int d = 0; d < c.directories; ++d) f.folder.make_folder(numbered("D%02d", d));
         View v;
-        EXPECT_EQ(run_dialog(f, c.keys, &v), "") << c.top << " " << c.keys.size();
-        EXPECT_EQ(v.rows[0], c.top) << c.files << " files, " << c.keys.size() << " keys";
-        EXPECT_EQ(v.highlighted, c.highlighted) << c.files << " files, " << c.keys.size() << " keys";
+        const std::string what =
+            std::to_string(c.files) + " files, " + std::to_string(c.keys.size()) + " keys";
+        EXPECT_EQ(run_dialog(f, c.keys, &v), "") << what;
+        EXPECT_EQ(v.rows[0], c.top) << what;
+        EXPECT_EQ(v.highlighted, c.highlighted) << what;
     }
 }
 
 TEST(FileSelector, TheThumbStaysInTheTroughAndNoEntryIsLeftOut) {
-    for (int n : {1, 13, 15, 20, 300}) {
+    for (int files : {1, 12, 13, 18, 300}) {
         Fixture f;
-        make_files(f, n, "F%03d.612");
+        make_files(f, files, "F%03d.612");
+        const int n = files + 2;
         View v;
         run_dialog(f, {KEY_END}, &v);
         EXPECT_EQ(v.thumb, (n - 1) * 12 / n) << n;
-        EXPECT_EQ(v.rows[std::min(n, 14) - 1], numbered("F%03d.612", n - 1)) << n;
+        EXPECT_EQ(v.rows[std::min(n, 14) - 1], numbered("F%03d.612", files - 1)) << n;
     }
 }
 
@@ -141,22 +153,25 @@ TEST(FileSelector, EnterPicksAFileAndOnADirectoryChangesToIt) {
     pc::Machine& m = f.t.machine;
     ASSERT_EQ(pc::dos_change_directory("A\\B"), 0);
     View v;
-    // In A\B: <.>, <..>, X.612; it opens on the file.
-    EXPECT_EQ(run_dialog(f, {}, &v, KEY_ENTER), "X.612");
-    EXPECT_EQ(v.rows, (std::vector<std::string>{"<.>", "<..>", "X.612", "", "", "", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(run_dialog(f, {KEY_HOME}, &v), "");
+    EXPECT_EQ(v.rows, (std::vector<std::string>{"[ A: ]", "[ B: ]", "<.>", "<..>", "X.612", "", "", "", "",
+                                                "", "", "", "", ""}));
+    EXPECT_EQ(run_dialog(f, {}, &v, KEY_ENTER), "X.612") << "it opens on the file";
     EXPECT_EQ(format_dir_chosen[0], 0);
 
-    EXPECT_EQ(run_dialog(f, {KEY_HOME, DOWN, KEY_ENTER}, &v), "") << "<..> goes to the parent";
+    // Esc after the change returns no name and leaves the new directory current.
+    EXPECT_EQ(run_dialog(f, {KEY_HOME, DOWN, DOWN, DOWN, KEY_ENTER}, &v), "") << "<..> goes to the parent";
     EXPECT_EQ(m.dos().drives().directory(2), "A");
     EXPECT_EQ(format_dir_chosen[0], 1);
 
     ASSERT_EQ(pc::dos_change_directory("B"), 0);
-    EXPECT_EQ(run_dialog(f, {KEY_HOME, KEY_ENTER}, &v), "") << "<.> goes to the root, not to itself";
+    EXPECT_EQ(run_dialog(f, {KEY_HOME, DOWN, DOWN, KEY_ENTER, KEY_HOME}, &v), "") << "<.> goes to the root";
     EXPECT_EQ(m.dos().drives().directory(2), "");
-    EXPECT_EQ(v.rows[0], "<A>") << "the root has no <.> or <..>";
-    EXPECT_EQ(v.rows[1], "ROOT.612");
+    EXPECT_EQ(v.rows[2], "<A>") << "the root has no <.> or <..>";
+    EXPECT_EQ(v.rows[3], "ROOT.612");
 }
 
+// C: is current; the list holds A: and B: (no disk), D: (not ready) and E:.
 TEST(FileSelector, ADriveThatCannotBeReadShowsTheDiskErrorAndKeepsTheList) {
     test::TempFolder d, e;
     e.write("E.612", "x");
@@ -164,31 +179,37 @@ TEST(FileSelector, ADriveThatCannotBeReadShowsTheDiskErrorAndKeepsTheList) {
     f.folder.write("C.612", "x");
     f.t.machine.dos().inject_fault('D', pc::DosFault::NotReady);
     View panel, after;
-    f.t.input.at_ms(100, [](pc::Machine& m) { m.keyboard().press(KEY_HOME); });
-    f.t.input.at_ms(200, [](pc::Machine& m) { m.keyboard().press(KEY_ENTER); });
-    f.t.input.at_ms(300, [&](pc::Machine& m) {
-        EXPECT_TRUE(host::ScreenReader(m).contains("Disk Drive Error!"));
+    bool shown = false;
+    for (uint64_t ms : {100, 200, 300, 400})
+        f.t.input.at_ms(ms, [ms](pc::Machine& m) {
+            m.keyboard().press(ms == 100 ? KEY_HOME : ms == 400 ? KEY_ENTER : DOWN);
+        });
+    f.t.input.at_ms(500, [&](pc::Machine& m) {
+        shown = host::ScreenReader(m).contains("Disk Drive Error!");
         m.keyboard().press(KEY_ENTER);
     });
-    f.t.input.at_ms(400, [&](pc::Machine& m) {
+    f.t.input.at_ms(600, [&](pc::Machine& m) {
         after = view_of(m);
         EXPECT_FALSE(host::ScreenReader(m).contains("Disk Drive Error!"));
+        EXPECT_EQ(m.dos().drives().current(), 2) << "C: stays current";
         m.keyboard().press(DOWN);
     });
-    f.t.input.at_ms(500, [](pc::Machine& m) { m.keyboard().press(KEY_ENTER); });  // E: is ready
-    f.t.input.at_ms(600, [&](pc::Machine& m) {
+    f.t.input.at_ms(700, [](pc::Machine& m) { m.keyboard().press(KEY_ENTER); });  // E: is ready
+    f.t.input.at_ms(800, [&](pc::Machine& m) {
         panel = view_of(m);
         m.keyboard().press(KEY_ESC);
     });
     char result[FILE_NAME_BYTES];
     file_select("*.612", result);
-    EXPECT_EQ(after.rows[0], "[ D: ]");
-    EXPECT_EQ(after.rows[1], "[ E: ]");
-    EXPECT_EQ(after.rows[2], "C.612");
-    EXPECT_EQ(after.highlighted, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(after.rows[2], "[ D: ]");
+    EXPECT_EQ(after.rows[3], "[ E: ]");
+    EXPECT_EQ(after.rows[4], "C.612");
+    EXPECT_EQ(after.highlighted, 2);
     EXPECT_EQ(panel.rows[0], "E.612") << "the new list opens on its first file";
     EXPECT_EQ(panel.highlighted, 0);
     EXPECT_EQ(f.t.machine.dos().drives().current(), 4);
+    EXPECT_EQ(format_dir_chosen[0], 1);
 }
 
 // The pixel at the middle of a cell in the 640 x 350 mode.
@@ -197,13 +218,16 @@ void press_cell(pc::Machine& m, int row, int col, bool down) {
     m.mouse().host_button(pc::MouseButton::Left, down);
 }
 
-// A click at `ms`: pressed, and let go 20 ms later.
-void click(Fixture& f, uint64_t ms, int row, int col) {
+// A press at `ms`, let go `held_ms` later wherever the pointer then is.
+void click(Fixture& f, uint64_t ms, int row, int col, uint64_t held_ms = 20) {
     f.t.input.at_ms(ms, [=](pc::Machine& m) { press_cell(m, row, col, true); });
-    f.t.input.at_ms(ms + 20, [=](pc::Machine& m) { press_cell(m, row, col, false); });
+    f.t.input.at_ms(ms + held_ms,
+                    [](pc::Machine& m) { m.mouse().host_button(pc::MouseButton::Left, false); });
 }
 
+// Each case starts with a fresh mouse state: a press in the case before must not make a double click.
 void mouse_on() {
+    mouse_state = {};
     program_state.mouse_available = 1;
     mouse_install_handler(MOUSE_EVENT_MASK);
     mouse_set_range(0, 633, 0, 342);
@@ -211,32 +235,46 @@ void mouse_on() {
 
 struct MouseCase {
     const char* name;
+    int files;
     std::vector<std::pair<int, int>> clicks;  // cells, 300 ms apart
-    bool double_click_last;                   // the last click comes twice within a tick
+    bool double_click_last;                   // the last click comes twice within two ticks
     const char* result;
     const char* top;
     int highlighted;
+    uint64_t held_ms = 20;  // how long each press is held
+    int drag_row = -1;      // where the pointer goes, button held, halfway through the last press
 };
 
+// The files start at index 2, after "[ A: ]" and "[ B: ]"; the thumb then rests in trough cell 1
+// (row 6) for 18 files.
 TEST(FileSelector, TheMouseWorksTheListTheScrollBarAndTheButtons) {
     const MouseCase cases[] = {
-        {"a click moves the highlight", {{6, 8}}, false, "", "F00.612", 2},
-        {"OK picks the highlighted file", {{6, 8}, {20, 15}}, false, "F02.612", nullptr, 0},
-        {"CANCEL", {{6, 8}, {20, 5}}, false, "", nullptr, 0},
-        {"a double click picks at once", {{5, 8}}, true, "F01.612", nullptr, 0},
-        {"a double click below the last entry does nothing", {{15, 8}}, true, "", "F00.612", 0},
-        {"the down arrow", {{17, 19}, {17, 19}}, false, "", "F00.612", 2},
-        {"the up arrow", {{6, 8}, {4, 19}}, false, "", "F00.612", 1},
-        {"the trough below the thumb pages down", {{12, 19}}, false, "", "F04.612", 0},
+        {"a click moves the highlight", 10, {{6, 8}}, false, "", "F00.612", 2},
+        {"OK picks the highlighted file", 10, {{6, 8}, {20, 15}}, false, "F02.612", nullptr, 0},
+        {"CANCEL", 10, {{6, 8}, {20, 5}}, false, "", nullptr, 0},
+        {"a double click picks at once", 10, {{5, 8}}, true, "F01.612", nullptr, 0},
+        {"a double click below the last entry does nothing", 10, {{15, 8}}, true, "", "F00.612", 0},
+        {"the down arrow", 10, {{17, 19}, {17, 19}}, false, "", "F00.612", 2},
+        {"the up arrow", 10, {{6, 8}, {4, 19}}, false, "", "F00.612", 1},
+        {"the trough below the thumb pages down", 18, {{12, 19}}, false, "", "F04.612", 0},
+        {"the trough above the thumb pages up", 18, {{5, 19}}, false, "", "[ A: ]", 0},
+        {"the thumb itself does nothing", 18, {{6, 19}}, false, "", "F00.612", 0},
+        // Held for 0.3 s: the first step and one repeat about 3 ticks later.
+        {"a held down arrow repeats", 18, {{17, 19}}, false, "", "F00.612", 2, 300},
+        {"the highlight follows a held button down the list", 10, {{4, 8}}, false, "", "F00.612", 5, 1000, 9},
     };
     for (const MouseCase& c : cases) {
         Fixture f;
         mouse_on();
-        make_files(f, c.name == std::string("the trough below the thumb pages down") ? 18 : 10);
+        make_files(f, c.files);
         uint64_t ms = 300;
         for (const auto& [row, col] : c.clicks) {
-            click(f, ms, row, col);
-            ms += 300;
+            click(f, ms, row, col, c.held_ms);
+            ms += 300 + c.held_ms;
+        }
+        if (c.drag_row >= 0) {
+            const int col = c.clicks.back().second, row = c.drag_row;
+            f.t.input.at_ms(ms - 300 - c.held_ms / 2, [=](pc::Machine& m) { press_cell(m, row, col, true); });
         }
         if (c.double_click_last) click(f, ms - 300 + 100, c.clicks.back().first, c.clicks.back().second);
         View v;
@@ -254,10 +292,23 @@ TEST(FileSelector, TheMouseWorksTheListTheScrollBarAndTheButtons) {
     }
 }
 
+// Takes far memory in blocks until only `bytes`, rounded to paragraphs, are left.
+void leave_free(pc::Machine& m, uint32_t bytes) {
+    const pc::DosMemory& memory = m.dos().memory();
+    const uint32_t keep = (bytes + pc::DosMemory::PARAGRAPH - 1) / pc::DosMemory::PARAGRAPH;
+    while (memory.free_paragraphs() > keep) {
+        const uint32_t take =
+            std::min((memory.free_paragraphs() - keep) * pc::DosMemory::PARAGRAPH, pc::DosMemory::MAX_BLOCK);
+        ASSERT_NE(pc::dos_alloc_far(take), nullptr);
+    }
+}
+
 TEST(FileSelector, ADirectoryListThatCannotBeMadeIsADiskErrorAndNoName) {
-    pc::MachineConfig config;
-    config.far_memory = 30000;  // the window's saved area fits; the list does not
-    Fixture f(config);
+    Fixture f;
+    // The window's saved area fits; the list block does not.
+    constexpr uint32_t SPARE = 1024;
+    ASSERT_LT(SPARE, DIR_LIST_CAPACITY * sizeof(DirEntry));
+    leave_free(f.t.machine, area_size(directory_window.byte_count) + SPARE);
     make_files(f, 3);
     bool shown = false;
     f.t.input.at_ms(300, [&](pc::Machine& m) {

@@ -40,7 +40,8 @@ uint16_t stream_read(ByteStream* s, void* buffer, uint16_t count) {
     uint16_t done = 0;
     while (done < count) {
         if (s->next == s->fill && !refill(s)) break;
-        const uint16_t n = std::min<uint16_t>(static_cast<uint16_t>(count - done), static_cast<uint16_t>(s->fill - s->next));
+        const uint16_t n =
+            std::min<uint16_t>(static_cast<uint16_t>(count - done), static_cast<uint16_t>(s->fill - s->next));
         std::memcpy(out + done, s->buffer + s->next, n);
         s->next = static_cast<uint16_t>(s->next + n);
         done = static_cast<uint16_t>(done + n);

@@ -71,7 +71,8 @@ void bracket_directories(DirList* list, uint16_t start) {
 bool list_fill(const char* mask, DirList* list) {
     if (!append_drives(list)) return false;
     const uint16_t directories = list->count;
-    if (!append_found(list, "*.*", pc::DOS_ATTR_DIRECTORY, pc::DOS_ATTR_DIRECTORY, DIR_ENTRY_DIRECTORY)) return false;
+    if (!append_found(list, "*.*", pc::DOS_ATTR_DIRECTORY, pc::DOS_ATTR_DIRECTORY, DIR_ENTRY_DIRECTORY))
+        return false;
     dir_list_sort(list, directories, static_cast<uint16_t>(list->count - directories));
     bracket_directories(list, directories);
     const uint16_t files = list->count;
@@ -84,7 +85,8 @@ bool list_fill(const char* mask, DirList* list) {
 void row_put(const DirList* list, uint16_t row, uint16_t col, int32_t index, bool highlighted) {
     const bool exists = index >= 0 && index < list->count;
     char text[DIR_NAME_CELLS + 1];
-    std::snprintf(text, sizeof text, "%-*.*s", DIR_NAME_CELLS, DIR_NAME_CELLS, exists ? list->entries[index].name : "");
+    std::snprintf(text, sizeof text, "%-*.*s", DIR_NAME_CELLS, DIR_NAME_CELLS,
+                  exists ? list->entries[index].name : "");
     cursor_set(row, col);
     put_string(text, exists && highlighted ? HIGHLIGHT_ATTRIBUTE : ROW_ATTRIBUTE);
 }
@@ -115,7 +117,8 @@ int16_t dir_list_first_file(const DirList* list) {
     return 0;
 }
 
-void dir_list_draw(const DirList* list, uint16_t row, uint16_t col, int16_t first, int16_t sel, uint16_t rows) {
+void dir_list_draw(const DirList* list, uint16_t row, uint16_t col, int16_t first, int16_t sel,
+                   uint16_t rows) {
     mouse_hide();
     for (uint16_t i = 0; i < rows; ++i)
         row_put(list, static_cast<uint16_t>(row + i), col, int32_t{first} + i, i == sel);

@@ -31,7 +31,8 @@ int16_t dir_list_first_file(const DirList* list);
 
 // `rows` list rows from screen row `row`: entries from `first`, list row `sel` highlighted, blank
 // rows past the end.
-void dir_list_draw(const DirList* list, uint16_t row, uint16_t col, int16_t first, int16_t sel, uint16_t rows);
+void dir_list_draw(const DirList* list, uint16_t row, uint16_t col, int16_t first, int16_t sel,
+                   uint16_t rows);
 // List row `index` alone.
 void dir_list_draw_row(const DirList* list, uint16_t row, uint16_t col, int16_t first, int16_t index,
                        uint8_t highlighted);

@@ -24,7 +24,8 @@ uint8_t read_612(const char* path, SampleHeader* header) {
 uint8_t write_612(SaveFile* file) {
     uint8_t front[FILE_612_FRONT_BYTES] = {};
     std::memcpy(front, program_state.sample_header.bytes, SAMPLE_HEADER_BYTES);
-    return save_file_write(file, front, sizeof front) && save_file_write(file, sample_store, SAMPLE_STORE_BYTES);
+    return save_file_write(file, front, sizeof front) &&
+           save_file_write(file, sample_store, SAMPLE_STORE_BYTES);
 }
 
 }  // namespace

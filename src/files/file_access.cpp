@@ -25,7 +25,8 @@ MessagePanel critical_error_panel = {9, PANEL_COL1, 11, PANEL_COL2, 4, {{10, 0, 
 
 int16_t safe_open(const char* path, uint8_t mode) {
     critical_error_code = 0;
-    const int16_t handle = mode == OPEN_CREATE ? pc::dos_create(path, 0) : pc::dos_open(path, pc::DOS_OPEN_READ);
+    const int16_t handle =
+        mode == OPEN_CREATE ? pc::dos_create(path, 0) : pc::dos_open(path, pc::DOS_OPEN_READ);
     if (handle < 0 || critical_error_code) {
         if (critical_error_code)
             critical_error_show(critical_error_code);

@@ -18,7 +18,8 @@ namespace {
 struct TextField {
     uint16_t at, length;
 };
-constexpr TextField TYPE_FIELD = {0, 18}, VERSION_FIELD = {18, 4}, COMMENT_FIELD = {22, 60}, NAME_FIELD = {82, 30};
+constexpr TextField TYPE_FIELD = {0, 18}, VERSION_FIELD = {18, 4}, COMMENT_FIELD = {22, 60},
+                    NAME_FIELD = {82, 30};
 
 // Rates from this many thousand samples a second on are not believed.
 constexpr int32_t RATE_LIMIT_THOUSANDS = 50000;
@@ -35,7 +36,8 @@ constexpr uint16_t BAR_ROW = 9, BAR_COL = 28, BAR_WIDTH = 24;
 constexpr int32_t STEP = 1024, OUTPUT_STEP_OFFSET = 512;
 
 int32_t le32(const uint8_t* bytes) {
-    return static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    return static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                static_cast<uint32_t>(bytes[3]) << 24);
 }
 
 int32_t point_count() {
@@ -161,7 +163,8 @@ uint8_t read_smp(const char* path, SampleHeader*) {
     uint8_t ok = header && trailer && stream_open(&stream, path);
     if (ok) {
         sample_store_clear();
-        ok = stream_read(&stream, header, SMP_HEADER_BYTES) == SMP_HEADER_BYTES && trailer_read(&stream, trailer);
+        ok = stream_read(&stream, header, SMP_HEADER_BYTES) == SMP_HEADER_BYTES &&
+             trailer_read(&stream, trailer);
     }
     if (ok) {
         smp_show_info();

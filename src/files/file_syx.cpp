@@ -18,7 +18,7 @@ namespace {
 // The front of the file: the settings dump whole and the header of the wave-data dump.
 constexpr uint16_t SETTINGS_END_AT = MSG_HEADER_BYTES + 2 * SAMPLE_HEADER_BYTES;  // 70
 constexpr uint16_t WAVE_HEADER_AT = SETTINGS_END_AT + 1;                          // 71
-constexpr uint16_t FRONT_BYTES = WAVE_HEADER_AT + MSG_HEADER_BYTES;              // 77
+constexpr uint16_t FRONT_BYTES = WAVE_HEADER_AT + MSG_HEADER_BYTES;               // 77
 
 // The wave data goes through in runs of this many samples, one progress step each.
 constexpr uint16_t RUN_SAMPLES = 1000;
@@ -67,7 +67,8 @@ bool read_front(int16_t handle, SampleHeader* header) {
     uint8_t front[FRONT_BYTES];
     if (safe_read(handle, front, FRONT_BYTES) != FRONT_BYTES) return false;
     const uint8_t* data = front + MSG_HEADER_BYTES;
-    for (uint16_t k = 0; k < SAMPLE_HEADER_BYTES; ++k) header->bytes[k] = decode_settings_byte(data[2 * k], data[2 * k + 1]);
+    for (uint16_t k = 0; k < SAMPLE_HEADER_BYTES; ++k)
+        header->bytes[k] = decode_settings_byte(data[2 * k], data[2 * k + 1]);
     return header_matches(front, MSG_SETTINGS_DUMP) && front[SETTINGS_END_AT] == SYSEX_END &&
            header_matches(front + WAVE_HEADER_AT, MSG_WAVE_DUMP);
 }
@@ -79,7 +80,8 @@ bool read_wave(int16_t handle) {
         const uint16_t got = safe_read(handle, run, wanted);
         if (got >= 2) progress(first / 100, PROGRESS_TOTAL);
         for (uint16_t j = 0; 2 * j + 1 < got; ++j)
-            sample_set(static_cast<uint16_t>(first + j), decode_sample(run[2 * j] & 0x7F, run[2 * j + 1] & 0x7F));
+            sample_set(static_cast<uint16_t>(first + j),
+                       decode_sample(run[2 * j] & 0x7F, run[2 * j + 1] & 0x7F));
         if (got != wanted) return false;
     }
     return true;

@@ -28,7 +28,8 @@ size_t directory_length(const char* path) {
 bool free_name_beside(const char* path, char* name) {
     const size_t dir = directory_length(path);
     for (int n = 0; n < TEMP_NAME_TRIES; ++n) {
-        const int length = std::snprintf(name, SAVE_PATH_BYTES, "%.*s~SAVE%03d.$$$", static_cast<int>(dir), path, n);
+        const int length =
+            std::snprintf(name, SAVE_PATH_BYTES, "%.*s~SAVE%03d.$$$", static_cast<int>(dir), path, n);
         if (length < 0 || length >= SAVE_PATH_BYTES) return false;
         if (!exists(name)) return true;
     }

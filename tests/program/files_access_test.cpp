@@ -34,8 +34,8 @@ struct MessageCase {
 };
 
 const MessageCase MESSAGE_CASES[] = {
-    {"open of a missing file", [](Fixture&) { return safe_open("NONE.612", OPEN_READ); }, -1, "File not found.",
-     nullptr},
+    {"open of a missing file", [](Fixture&) { return safe_open("NONE.612", OPEN_READ); }, -1,
+     "File not found.", nullptr},
     {"create over a read-only file",
      [](Fixture& f) {
          make_read_only(f, "RO.612");
@@ -125,7 +125,8 @@ TEST(FileAccess, ACriticalErrorOnOpenShowsItsTextCentredInTheRedPanelUntilAKey) 
             const host::ScreenReader screen(m);
             EXPECT_EQ(files_test::cells_of(screen, 10, c.col, static_cast<int>(std::strlen(c.text))), c.text);
             EXPECT_EQ(screen.cell(10, c.col - 1).ch, ' ') << c.text;
-            EXPECT_EQ(screen.cell(10, c.col), (host::Cell{static_cast<uint8_t>(c.text[0]), false, 14, 4})) << c.text;
+            EXPECT_EQ(screen.cell(10, c.col), (host::Cell{static_cast<uint8_t>(c.text[0]), false, 14, 4}))
+                << c.text;
             EXPECT_EQ(screen.cell(10, 22).bg, 4) << c.text;
             checked = true;
             m.keyboard().press(KEY_ENTER);

@@ -42,12 +42,15 @@ struct Fixture {
 
     std::string row(int r) { return host::ScreenReader(t.machine).text(r); }
     // The characters of `count` cells from (r, c), as code page 437 bytes.
-    std::string cells(int r, int c, int count) { return cells_of(host::ScreenReader(t.machine), r, c, count); }
+    std::string cells(int r, int c, int count) {
+        return cells_of(host::ScreenReader(t.machine), r, c, count);
+    }
     bool shows(const std::string& text) { return host::ScreenReader(t.machine).contains(text); }
     // The files in C:'s folder, names as the host has them.
     std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(e.path().filename());
         return names;
     }
 
@@ -70,7 +73,8 @@ inline std::string pattern(size_t n, uint32_t seed) {
 
 // The sample in memory: its header, then its packed store.
 inline std::string sample_memory() {
-    return std::string(reinterpret_cast<const char*>(program_state.sample_header.bytes), SAMPLE_HEADER_BYTES) +
+    return std::string(reinterpret_cast<const char*>(program_state.sample_header.bytes),
+                       SAMPLE_HEADER_BYTES) +
            std::string(reinterpret_cast<const char*>(sample_store), SAMPLE_STORE_BYTES);
 }
 

@@ -71,8 +71,8 @@ TEST(SaveFile, NoFailureLosesTheOldFileOrLeavesATemporaryOne) {
          "File Write Failed.", false},
         {"disk full in the middle", "OLD.612", [](Fixture& f, const Writer&) { fill_disk(f, 30000); },
          "File Write Failed.", false},
-        {"disk full at the last byte", "OLD.612", [](Fixture& f, const Writer& w) { fill_disk(f, w.size - 1); },
-         "File Write Failed.", false},
+        {"disk full at the last byte", "OLD.612",
+         [](Fixture& f, const Writer& w) { fill_disk(f, w.size - 1); }, "File Write Failed.", false},
         {"write fault", "OLD.612", [](Fixture& f, const Writer&) { fault(f, pc::DosFault::WriteError); }, "",
          false},
         // The red panel tells, and the key that takes it away is pressed a second in.

@@ -70,8 +70,8 @@ TEST(FileSyx, ImportsAFileOfAnyChannelAndExportsItBackByteForByte) {
 
 struct MalformedCase {
     const char* name;
-    size_t at;          // the byte changed to `value`, or the length the file is cut to
-    int value;          // -1: cut at `at`
+    size_t at;  // the byte changed to `value`, or the length the file is cut to
+    int value;  // -1: cut at `at`
     uint8_t result;
 };
 

@@ -16,7 +16,10 @@ using namespace std::chrono_literals;
 
 class MidiProcess : public ::testing::Test {
   protected:
-    void SetUp() override { dir_ = test::make_temp_dir("korvanta-midi-process"); }
+    void SetUp() override {
+        dir_ = test::make_temp_dir("korvanta-midi-process");
+        std::filesystem::create_directory(path("c"));
+    }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -102,6 +105,45 @@ TEST_F(MidiProcess, SaveFetchesTheSimulatorsSampleOverTheLine) {
     ASSERT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
     // The .612 file holds the sample as it lies in memory: what the simulator was given.
     EXPECT_TRUE(test::read_file(path("FETCHED.612")) == file);
+    EXPECT_EQ(sim.wait(10s), 0);
+}
+
+// The S612 starts with a sample file's sample: saved, it comes back byte for byte; loaded again, it
+// goes back to the S612, which then still answers. The line runs unpaced both ways, and each reply
+// comes a little late, so that the transfer panel of the fetch stays to be seen.
+TEST_F(MidiProcess, SaveThenLoadCarryTheSampleBothWaysOverTheLine) {
+    const std::string sample = sample_file();
+    std::ofstream(path("held.612"), std::ios::binary) << sample;
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-delay", "300",
+                            "--sim-block", "4096", "--sim-sample", path("held.612")},
+                           {}, path("sim.txt"), path("sim-err.txt"));
+    const std::string line = simulator_line(sim);
+    ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
+
+    std::ofstream(path("script.txt")) << "waittext \"Korvanta, V 2.00\"\n"
+                                         "key enter\n"
+                                         "waitgone \"Korvanta, V 2.00\"\n"
+                                         "key ctrl+s\n"
+                                         "waittext \"Enter Filename for Storage:\"\n"
+                                         "type BACK\n"
+                                         "key enter\n"
+                                         "waittext \"MIDI DATA TRANSFER IN PROGRESS\"\n"
+                                         "waitgone \"MIDI DATA TRANSFER IN PROGRESS\" 30000\n"
+                                         "key ctrl+l\n"
+                                         "waittext BACK.612\n"
+                                         "key enter\n"
+                                         // Taken once the load is over; a send error window would
+                                         // take it instead, and the connection would not show.
+                                         "key ctrl+a\n"
+                                         "waittext \" CONNECTED AT CH 1 \"\n"
+                                         "key enter\n"
+                                         "waitgone \" CONNECTED AT CH 1 \"\n";
+    test::ChildProcess korvanta(
+        {KORVANTA_BINARY, "--headless", "--no-midi-pacing", "--midi", "device:" + line, "--drive",
+         "C=" + path("c"), "--script", path("script.txt")},
+        {}, path("out.txt"), path("err.txt"));
+    ASSERT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+    EXPECT_TRUE(test::read_file(path("c/BACK.612")) == sample) << "saved as the S612 holds it";
     EXPECT_EQ(sim.wait(10s), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "host/sdl_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,10 +35,21 @@ SDL_Rect letterbox(int w, int h) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
+// With no display to reach, SDL falls back to drawing off screen: a window nobody could see or
+// close. Only a driver asked for by name may do that.
+void refuse_invisible_window() {
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (std::getenv("SDL_VIDEODRIVER") || (driver != "offscreen" && driver != "dummy")) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(
+        "no display to open the window on (is DISPLAY set?); --headless runs without one");
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(pc::Machine& machine) : machine_(machine) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdl_failure("cannot start SDL video");
+    refuse_invisible_window();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     window_ = SDL_CreateWindow("Korvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
                                INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE);

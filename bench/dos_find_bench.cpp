@@ -1,20 +1,19 @@
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "pc/lib/dos.h"
 #include "pc/machine.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 // The file selector's walk over a folder of many files: one find first, then find next to the end.
 void BM_FindThroughFolder(benchmark::State& state) {
-    std::string folder = (std::filesystem::temp_directory_path() / "kvXXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) {
+    const std::string folder = test::make_temp_dir("kvfind");
+    if (folder.empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }

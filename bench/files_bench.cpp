@@ -2,8 +2,6 @@
 // run them: each with its panel and progress bar drawn in mode 10h, as the user sees it.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "pc/machine.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -69,10 +68,7 @@ class FilesPc {
     }
 
   private:
-    static std::string make_folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvfilesXXXXXX").string();
-        return ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
+    static std::string make_folder() { return test::make_temp_dir("kvfiles"); }
     static pc::MachineConfig config(const std::string& folder) {
         pc::MachineConfig c;
         c.virtual_time = true;

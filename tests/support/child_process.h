@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace test {
 
 class ChildProcess {
@@ -27,8 +29,6 @@ class ChildProcess {
     pid_t pid_ = -1;
 };
 
-// A fresh folder under the system's temporary folder.
-std::string make_temp_dir(const std::string& prefix);
 std::string read_file(const std::string& path);
 // True once `path` exists, false after `limit`.
 bool wait_for_file(const std::string& path, std::chrono::milliseconds limit);

@@ -1,7 +1,5 @@
 #include "support/sample_feed.h"
 
-#include <stdlib.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "pc/lib/memory.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"
+#include "support/temp_dir.h"
 
 namespace test {
 
@@ -26,9 +25,9 @@ constexpr uint8_t SYSEX_END = 0xF7;
 constexpr const char* PROBE_NAME = "PROBE";
 
 std::string make_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvfeedXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
+    std::string made = make_temp_dir("kvfeed");
+    if (made.empty()) throw std::runtime_error("cannot make a temporary folder");
+    return made;
 }
 
 pc::MachineConfig config_for(const std::string& folder) {

@@ -1,17 +1,17 @@
 #include "support/temp_folder.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "support/temp_dir.h"
+
 namespace test {
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
+    const std::string made = make_temp_dir("kv");
+    if (made.empty()) throw std::runtime_error("cannot make a temporary folder");
+    path_ = made;
 }
 
 TempFolder::~TempFolder() {

@@ -57,8 +57,7 @@ uint16_t BiosKeyboard::take() {
 // INT 16h
 
 uint16_t bios_key_wait() {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     // The BIOS enables interrupts while it waits, so keys can arrive.
     const bool was_enabled = m.interrupts_enabled();
     m.set_interrupts_enabled(true);
@@ -68,8 +67,7 @@ uint16_t bios_key_wait() {
 }
 
 bool bios_key_ready(uint16_t* code) {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     if (m.keyboard().empty()) {
         m.idle();
         return false;

@@ -149,7 +149,7 @@ DosResult<DosTarget> DosDrives::target(const DosPath& path) const {
     if (!folder || path.leaf.empty()) return Result::fail(DOS_ERROR_PATH_NOT_FOUND);
     const std::optional<std::string> name = dos_name_of(path.leaf);
     if (!name) return Result::fail(DOS_ERROR_FILE_NOT_FOUND);
-    DosTarget target{*folder, *name, std::nullopt};
+    DosTarget target{path.drive, *folder, *name, std::nullopt};
     const std::vector<DosDirEntry> entries = list_folder(*folder);
     if (const DosDirEntry* entry = find_entry(entries, *name)) target.entry = *entry;
     return {target};

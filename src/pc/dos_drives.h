@@ -25,6 +25,7 @@ struct DosPath {
 
 // The entry a path names, found in the host folder that holds it.
 struct DosTarget {
+    uint8_t drive = 0;  // 0 = A
     std::filesystem::path folder;
     std::string dos_name;              // the leaf as DOS parses it
     std::optional<DosDirEntry> entry;  // absent: no such file or folder yet

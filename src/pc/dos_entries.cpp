@@ -15,15 +15,18 @@ constexpr uint16_t SETTABLE = DOS_ATTR_READ_ONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SY
 
 }  // namespace
 
-DosResult<DosTarget> DosEntries::existing(const char* path, DosPath* parsed) {
+DosResult<DosTarget> read_target(const DosDrives& drives, DosCritical& critical, const char* path,
+                                 uint16_t not_found) {
     using Result = DosResult<DosTarget>;
-    const DosResult<DosPath> p = drives_.parse(path);
-    if (!p.ok()) return Result::fail(p.error);
-    if (const uint16_t e = critical_.read_directory(p.value.drive, DOS_ERROR_FILE_NOT_FOUND))
-        return Result::fail(e);
-    DosResult<DosTarget> target = drives_.target(p.value);
-    if (target.ok() && !target.value.entry) return Result::fail(DOS_ERROR_FILE_NOT_FOUND);
-    if (parsed) *parsed = p.value;
+    const DosResult<DosPath> parsed = drives.parse(path);
+    if (!parsed.ok()) return Result::fail(parsed.error);
+    if (const uint16_t e = critical.read_directory(parsed.value.drive, not_found)) return Result::fail(e);
+    return drives.target(parsed.value);
+}
+
+DosResult<DosTarget> DosEntries::existing(const char* path) {
+    DosResult<DosTarget> target = read_target(drives_, critical_, path, DOS_ERROR_FILE_NOT_FOUND);
+    if (target.ok() && !target.value.entry) return DosResult<DosTarget>::fail(DOS_ERROR_FILE_NOT_FOUND);
     return target;
 }
 
@@ -34,13 +37,12 @@ uint16_t DosEntries::write_directory(uint8_t drive, bool& ignored) {
 }
 
 uint16_t DosEntries::remove(const char* path) {
-    DosPath parsed;
-    const DosResult<DosTarget> target = existing(path, &parsed);
+    const DosResult<DosTarget> target = existing(path);
     if (!target.ok()) return target.error;
     if (target.value.entry->is_directory() || target.value.entry->is_read_only())
         return DOS_ERROR_ACCESS_DENIED;
     bool ignored = false;
-    if (const uint16_t e = write_directory(parsed.drive, ignored)) return e;
+    if (const uint16_t e = write_directory(target.value.drive, ignored)) return e;
     if (!ignored && ::unlink(target.value.host_path().c_str()) != 0) return dos_error_of_errno(errno);
     return 0;
 }
@@ -53,11 +55,10 @@ DosResult<uint16_t> DosEntries::attributes(const char* path) {
 
 uint16_t DosEntries::set_attributes(const char* path, uint16_t attributes) {
     if ((attributes & ~SETTABLE) != 0) return DOS_ERROR_ACCESS_DENIED;
-    DosPath parsed;
-    const DosResult<DosTarget> target = existing(path, &parsed);
+    const DosResult<DosTarget> target = existing(path);
     if (!target.ok()) return target.error;
     bool ignored = false;
-    if (const uint16_t e = write_directory(parsed.drive, ignored)) return e;
+    if (const uint16_t e = write_directory(target.value.drive, ignored)) return e;
     if (ignored || target.value.entry->is_directory()) return 0;
     struct stat st {};
     const std::string host = target.value.host_path().string();
@@ -68,17 +69,16 @@ uint16_t DosEntries::set_attributes(const char* path, uint16_t attributes) {
 }
 
 uint16_t DosEntries::rename(const char* from, const char* to) {
-    DosPath source_path;
-    const DosResult<DosTarget> source = existing(from, &source_path);
+    const DosResult<DosTarget> source = existing(from);
     if (!source.ok()) return source.error;
     const DosResult<DosPath> dest_path = drives_.parse(to);
     if (!dest_path.ok()) return dest_path.error;
-    if (dest_path.value.drive != source_path.drive) return DOS_ERROR_NOT_SAME_DEVICE;
+    if (dest_path.value.drive != source.value.drive) return DOS_ERROR_NOT_SAME_DEVICE;
     const DosResult<DosTarget> dest = drives_.target(dest_path.value);
     if (!dest.ok()) return dest.error;
     if (dest.value.entry) return DOS_ERROR_ACCESS_DENIED;
     bool ignored = false;
-    if (const uint16_t e = write_directory(source_path.drive, ignored)) return e;
+    if (const uint16_t e = write_directory(source.value.drive, ignored)) return e;
     if (ignored) return 0;
     const std::string old_host = source.value.host_path().string(),
                       new_host = dest.value.host_path().string();

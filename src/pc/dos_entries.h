@@ -11,6 +11,11 @@
 
 namespace pc {
 
+// The entry a path names (absent when there is none yet), the drive's directory read on the way; an
+// ignored read found nothing, so the call fails with `not_found`.
+DosResult<DosTarget> read_target(const DosDrives& drives, DosCritical& critical, const char* path,
+                                 uint16_t not_found);
+
 class DosEntries {
   public:
     DosEntries(DosDrives& drives, DosCritical& critical) : drives_(drives), critical_(critical) {}
@@ -25,7 +30,7 @@ class DosEntries {
 
   private:
     // The existing entry a path names, the drive's directory read on the way.
-    DosResult<DosTarget> existing(const char* path, DosPath* parsed = nullptr);
+    DosResult<DosTarget> existing(const char* path);
     // The write that changes the directory: 0 to go on, else the error; `ignored` when the change must
     // be left out though the call reports success.
     uint16_t write_directory(uint8_t drive, bool& ignored);

@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pc/dos_names.h"
+
 namespace pc {
-
-namespace {
-
-std::string upper(std::string s) {
-    for (char& ch : s) ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-    return s;
-}
-
-}  // namespace
 
 DosEnvironment::DosEnvironment(const std::vector<std::string>& host, const DosDrives& drives) {
     std::string shell = "/bin/sh";
     for (const std::string& entry : host) {
         const size_t eq = entry.find('=');
         if (eq == 0 || eq == std::string::npos) continue;
-        const std::string name = upper(entry.substr(0, eq));
+        const std::string name = upper_case(entry.substr(0, eq));
         const std::string value = entry.substr(eq + 1);
         if (get(name.c_str())) continue;
         if (name == "SHELL" && !value.empty()) shell = value;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pc/dos_entries.h"
 #include "pc/lib/dos.h"
 
 namespace pc {
@@ -90,12 +91,9 @@ DosResult<int16_t> DosFiles::create(const char* text, uint16_t attributes) {
     if ((attributes & (DOS_ATTR_VOLUME | DOS_ATTR_DIRECTORY)) != 0)
         return Result::fail(DOS_ERROR_ACCESS_DENIED);
     if (!has_free_handle()) return Result::fail(DOS_ERROR_TOO_MANY_FILES);
-    const DosResult<DosPath> path = drives_.parse(text);
-    if (!path.ok()) return Result::fail(path.error);
-    const uint8_t drive = path.value.drive;
-    if (const uint16_t e = critical_.read_directory(drive, DOS_ERROR_PATH_NOT_FOUND)) return Result::fail(e);
-    const DosResult<DosTarget> target = drives_.target(path.value);
+    const DosResult<DosTarget> target = read_target(drives_, critical_, text, DOS_ERROR_PATH_NOT_FOUND);
     if (!target.ok()) return Result::fail(target.error);
+    const uint8_t drive = target.value.drive;
     const std::optional<DosDirEntry>& entry = target.value.entry;
     if (entry && (entry->is_directory() || entry->is_read_only()))
         return Result::fail(DOS_ERROR_ACCESS_DENIED);
@@ -116,18 +114,14 @@ DosResult<int16_t> DosFiles::open(const char* text, uint8_t access) {
     const uint8_t mode = access & ACCESS_MODE_MASK;
     if (mode > DOS_OPEN_READ_WRITE) return Result::fail(DOS_ERROR_INVALID_ACCESS);
     if (!has_free_handle()) return Result::fail(DOS_ERROR_TOO_MANY_FILES);
-    const DosResult<DosPath> path = drives_.parse(text);
-    if (!path.ok()) return Result::fail(path.error);
-    const uint8_t drive = path.value.drive;
-    if (const uint16_t e = critical_.read_directory(drive, DOS_ERROR_FILE_NOT_FOUND)) return Result::fail(e);
-    const DosResult<DosTarget> target = drives_.target(path.value);
+    const DosResult<DosTarget> target = read_target(drives_, critical_, text, DOS_ERROR_FILE_NOT_FOUND);
     if (!target.ok()) return Result::fail(target.error);
     const std::optional<DosDirEntry>& entry = target.value.entry;
     if (!entry) return Result::fail(DOS_ERROR_FILE_NOT_FOUND);
     if (entry->is_directory() || (mode != DOS_OPEN_READ && entry->is_read_only())) {
         return Result::fail(DOS_ERROR_ACCESS_DENIED);
     }
-    return take(open_regular(target.value.host_path(), host_flags(mode)), drive, mode);
+    return take(open_regular(target.value.host_path(), host_flags(mode)), target.value.drive, mode);
 }
 
 uint16_t DosFiles::close(int16_t handle) {

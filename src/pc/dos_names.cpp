@@ -12,12 +12,6 @@ char upper(char ch) {
     return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out) ch = upper(ch);
-    return out;
-}
-
 // The characters DOS takes in a name besides letters and digits. Bytes above 127 are left out:
 // host names carry them as UTF-8, which no DOS code page shows.
 bool valid_char(char ch) {
@@ -85,16 +79,22 @@ bool fill_part(std::string_view s, char* out, size_t width) {
 
 }  // namespace
 
+std::string upper_case(std::string_view s) {
+    std::string out(s);
+    for (char& ch : out) ch = upper(ch);
+    return out;
+}
+
 std::optional<std::string> dos_name_of(std::string_view component) {
     const size_t dot = component.find('.');
     const std::string_view base = component.substr(0, dot);
     const std::string_view ext = dot == std::string_view::npos ? "" : component.substr(dot + 1);
     if (base.empty() || ext.find('.') != std::string_view::npos) return std::nullopt;
     if (!all_valid(base) || !all_valid(ext)) return std::nullopt;
-    std::string name = upper(base.substr(0, 8));
+    std::string name = upper_case(base.substr(0, 8));
     if (!ext.empty()) {
         name += '.';
-        name += upper(ext.substr(0, 3));
+        name += upper_case(ext.substr(0, 3));
     }
     return name;
 }
@@ -105,7 +105,7 @@ std::vector<std::string> dos_names_for(const std::vector<std::string>& sorted_ho
     // Names that are 8.3 already come first, so that no alias can take one of them.
     for (size_t i = 0; i < names.size(); ++i) {
         const std::optional<std::string> name = dos_name_of(sorted_host_names[i]);
-        if (name && *name == upper(sorted_host_names[i]) && taken.insert(*name).second) names[i] = *name;
+        if (name && *name == upper_case(sorted_host_names[i]) && taken.insert(*name).second) names[i] = *name;
     }
     // The number each basis goes on from, so that many similar names cost no more than a few.
     std::map<std::string, unsigned> next_number;

@@ -10,6 +10,9 @@
 
 namespace pc {
 
+// Only a-z change: DOS folds no other byte.
+std::string upper_case(std::string_view s);
+
 // A name as DOS parses one path component: upper case, the base cut to 8 and the extension to 3
 // characters. Null when it cannot be a DOS name (bad character, a second dot, no base).
 std::optional<std::string> dos_name_of(std::string_view component);

@@ -16,9 +16,7 @@ const uint8_t* Fonts::glyphs_8x8() const {
 
 // F000:FA6E holds the glyphs of codes 0-127: the lower half of the 8x8 table.
 const uint8_t* rom_font_8x8() {
-    Machine& m = current_machine();
-    m.interrupt_point();
-    return m.fonts().glyphs_8x8();
+    return platform_call().fonts().glyphs_8x8();
 }
 
 }  // namespace pc

@@ -45,6 +45,10 @@ Machine& current_machine() {
 void bind_machine(Machine* machine) {
     bound = machine;
 }
+Machine& platform_call() {
+    bound->interrupt_point();
+    return *bound;
+}
 
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)), clock_(make_clock(config_.virtual_time)) {

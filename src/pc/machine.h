@@ -181,6 +181,9 @@ class Machine {
 // The machine the program runs on. The host binds it before calling the program's entry.
 Machine& current_machine();
 void bind_machine(Machine* machine);
+// What every platform call of the program's library starts with: the current machine, its
+// interrupt point passed.
+Machine& platform_call();
 
 class MachineBinding {
   public:

@@ -136,32 +136,25 @@ void MouseDriver::draw_pointer(Frame& frame) const {
 // INT 33h, for the program.
 
 void mouse_driver_show() {
-    current_machine().interrupt_point();
-    current_machine().mouse().show();
+    platform_call().mouse().show();
 }
 void mouse_driver_hide() {
-    current_machine().interrupt_point();
-    current_machine().mouse().hide();
+    platform_call().mouse().hide();
 }
 void mouse_driver_set_position(uint16_t x, uint16_t y) {
-    current_machine().interrupt_point();
-    current_machine().mouse().set_position(x, y);
+    platform_call().mouse().set_position(x, y);
 }
 void mouse_driver_set_x_range(uint16_t min, uint16_t max) {
-    current_machine().interrupt_point();
-    current_machine().mouse().set_x_range(min, max);
+    platform_call().mouse().set_x_range(min, max);
 }
 void mouse_driver_set_y_range(uint16_t min, uint16_t max) {
-    current_machine().interrupt_point();
-    current_machine().mouse().set_y_range(min, max);
+    platform_call().mouse().set_y_range(min, max);
 }
 void mouse_driver_set_text_pointer(uint16_t type, uint16_t screen_mask, uint16_t pointer_mask) {
-    current_machine().interrupt_point();
-    current_machine().mouse().set_text_pointer(type, screen_mask, pointer_mask);
+    platform_call().mouse().set_text_pointer(type, screen_mask, pointer_mask);
 }
 MouseHandler mouse_driver_swap_handler(MouseHandler next) {
-    current_machine().interrupt_point();
-    return current_machine().mouse().swap_handler(next);
+    return platform_call().mouse().swap_handler(next);
 }
 
 }  // namespace pc

@@ -5,8 +5,7 @@
 namespace pc {
 
 void cpu_disable_interrupts() {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     m.set_interrupts_enabled(false);
 }
 
@@ -17,8 +16,7 @@ void cpu_enable_interrupts() {
 }
 
 uint16_t cpu_save_flags() {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     return m.interrupts_enabled() ? FLAG_INTERRUPT : 0;
 }
 
@@ -29,14 +27,12 @@ void cpu_restore_flags(uint16_t flags) {
 }
 
 uint8_t port_in(uint16_t port) {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     return m.ports().in(port);
 }
 
 void port_out(uint16_t port, uint8_t value) {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     m.ports().out(port, value);
 }
 

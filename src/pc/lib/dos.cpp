@@ -12,9 +12,7 @@ namespace pc {
 namespace {
 
 Dos& dos() {
-    Machine& m = current_machine();
-    m.interrupt_point();
-    return m.dos();
+    return platform_call().dos();
 }
 
 // A failed call leaves its code for dos_error() and answers `failed`.
@@ -145,7 +143,7 @@ int16_t dos_exec(const char* program, const char* const* args) {
 }
 
 void dos_terminate(uint8_t status) {
-    current_machine().interrupt_point();
+    platform_call();
     throw ProgramExit{status};
 }
 

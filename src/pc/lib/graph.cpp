@@ -9,9 +9,7 @@ namespace pc {
 namespace {
 
 Graphics& graphics() {
-    Machine& m = current_machine();
-    m.interrupt_point();
-    return m.graphics();
+    return platform_call().graphics();
 }
 
 }  // namespace

@@ -4,14 +4,12 @@
 namespace pc {
 
 Vector dos_get_vector(uint8_t n) {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     return m.vectors().get(n);
 }
 
 void dos_set_vector(uint8_t n, const Vector& v) {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     m.vectors().set(n, v);
 }
 

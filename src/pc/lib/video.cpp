@@ -69,9 +69,7 @@ void write_byte(Machine& m, uint16_t segment, uint16_t offset, uint8_t value) {
 }
 
 BiosVideo& video() {
-    Machine& m = current_machine();
-    m.interrupt_point();
-    return m.bios_video();
+    return platform_call().bios_video();
 }
 
 }  // namespace
@@ -99,32 +97,24 @@ EgaInfo bios_ega_info(uint8_t bh_preset) {
 }
 
 uint8_t* bios_data() {
-    Machine& m = current_machine();
-    m.interrupt_point();
-    return m.bios_data().data();
+    return platform_call().bios_data().data();
 }
 
 uint8_t vram_read(uint16_t segment, uint16_t offset) {
-    Machine& m = current_machine();
-    m.interrupt_point();
-    return read_byte(m, segment, offset);
+    return read_byte(platform_call(), segment, offset);
 }
 
 void vram_write(uint16_t segment, uint16_t offset, uint8_t value) {
-    Machine& m = current_machine();
-    m.interrupt_point();
-    write_byte(m, segment, offset, value);
+    write_byte(platform_call(), segment, offset, value);
 }
 
 void vram_read_block(uint16_t segment, uint16_t offset, uint8_t* dst, uint16_t count) {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     for (uint16_t i = 0; i < count; ++i) dst[i] = read_byte(m, segment, static_cast<uint16_t>(offset + i));
 }
 
 void vram_write_block(uint16_t segment, uint16_t offset, const uint8_t* src, uint16_t count) {
-    Machine& m = current_machine();
-    m.interrupt_point();
+    Machine& m = platform_call();
     for (uint16_t i = 0; i < count; ++i) write_byte(m, segment, static_cast<uint16_t>(offset + i), src[i]);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/cp437.h"
+#include "pc/bios_keyboard.h"
 
 namespace host {
 
@@ -188,6 +189,14 @@ SDL_Scancode layout_key(SDL_Scancode key, SDL_Keycode symbol) {
 }
 
 }  // namespace
+
+void press_bios_key(pc::BiosKeyboard& keyboard, const BiosKey& key) {
+    if (key.ctrl_break) {
+        keyboard.ctrl_break();
+    } else {
+        keyboard.press(key.code);
+    }
+}
 
 std::optional<BiosKey> bios_key(const KeyPress& press) {
     if (is_break_key(press.key) && press.mods.ctrl) return BiosKey{0, true};

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace pc {
+class BiosKeyboard;
+}
+
 namespace host {
 
 struct KeyMods {
@@ -29,6 +33,9 @@ struct BiosKey {
     bool ctrl_break = false;
     bool operator==(const BiosKey&) const = default;
 };
+
+// Gives `key` to the BIOS: into its buffer, or as Ctrl-Break.
+void press_bios_key(pc::BiosKeyboard& keyboard, const BiosKey& key);
 
 // The BIOS key of a physical key; none where the BIOS gives nothing (Ctrl-1, Alt-Esc, F11, ...).
 std::optional<BiosKey> bios_key(const KeyPress& press);

@@ -144,12 +144,7 @@ std::optional<pc::Nanoseconds> ScriptRunner::press_keys(const ScriptCommand& c, 
                                                         pc::Nanoseconds now) {
     if (!m.keyboard().empty() && now - started_ < KEY_PATIENCE) return now + KEY_POLL;
     if (phase_ == static_cast<int>(c.keys.size())) return std::nullopt;
-    const BiosKey& key = c.keys[phase_++];
-    if (key.ctrl_break) {
-        m.keyboard().ctrl_break();
-    } else {
-        m.keyboard().press(key.code);
-    }
+    press_bios_key(m.keyboard(), c.keys[phase_++]);
     started_ = now;
     return now;
 }

@@ -41,10 +41,6 @@ std::string set_midi(MidiChoice& choice, pc::MachineConfig& config, const std::s
     return {};
 }
 
-std::string set_sim_option(MidiChoice& choice, const s612sim::SimOption& option, const std::string& value) {
-    return option.apply(choice.sim, value);
-}
-
 OpenedLink open_midi_link(const MidiChoice& choice, const pc::MachineConfig& config) {
     OpenedLink opened;
     switch (choice.kind) {

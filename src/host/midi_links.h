@@ -22,9 +22,6 @@ struct MidiChoice {
 // Answers a one-line error, or empty.
 std::string set_midi(MidiChoice& choice, pc::MachineConfig& config, const std::string& value);
 
-// "--sim-...": one of s612sim::SIM_OPTIONS.
-std::string set_sim_option(MidiChoice& choice, const s612sim::SimOption& option, const std::string& value);
-
 struct OpenedLink {
     std::unique_ptr<pc::MidiLink> link;  // null for none, and on an error
     std::string error;                   // one line; empty when the link is open

@@ -95,7 +95,7 @@ std::string set_midi_link(HostOptions& o, const std::string& value, const std::s
 
 template <const s612sim::SimOption& SIM>
 std::string set_sim(HostOptions& o, const std::string& value, const std::string&) {
-    return set_sim_option(o.midi, SIM, value);
+    return SIM.apply(o.midi.sim, value);
 }
 
 template <const s612sim::SimOption& SIM>

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "host/cp437.h"
+#include "host/nearest_colour.h"
 #include "pc/bios_video.h"
 #include "pc/cga_memory.h"
 #include "pc/fonts.h"
 #include "pc/planar_memory.h"
-#include "pc/video_renderer.h"
 
 namespace host {
 
@@ -40,24 +39,6 @@ struct Candidates {
     std::array<Reading, 2> readings;
     int count = 0;
 };
-
-int nearest_standard_colour(uint32_t rgb) {
-    int best = 0;
-    int best_distance = std::numeric_limits<int>::max();
-    for (int i = 0; i < 16; ++i) {
-        int distance = 0;
-        for (int shift : {0, 8, 16}) {
-            const int d = static_cast<int>((rgb >> shift) & 0xFF) -
-                          static_cast<int>((pc::IBM_COLOURS[i] >> shift) & 0xFF);
-            distance += d * d;
-        }
-        if (distance < best_distance) {
-            best = i;
-            best_distance = distance;
-        }
-    }
-    return best;
-}
 
 // Glyph bitmaps to codes. Where glyphs look alike, printable ASCII wins, then codes 80h-FFh.
 class GlyphIndex {
@@ -252,7 +233,7 @@ class ScreenReader::Decoder {
 
     uint8_t picture_colour(int x, int y) const {
         if (x >= picture_->width || y >= picture_->height) return 0;
-        return static_cast<uint8_t>(nearest_standard_colour(picture_->pixels[y * picture_->width + x]));
+        return nearest_ibm_colour(picture_->pixels[y * picture_->width + x]);
     }
 
     pc::Machine* machine_ = nullptr;

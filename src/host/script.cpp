@@ -97,8 +97,9 @@ void text_and_limit(std::string_view rest, ScriptCommand& c) {
     } else {
         const size_t space = rest.find_last_of(" \t");
         const std::string_view last = space == std::string_view::npos ? rest : rest.substr(space + 1);
-        if (space != std::string_view::npos && number<uint32_t>(last)) {
-            c.ms = *number<uint32_t>(last);
+        const std::optional<uint32_t> ms = number<uint32_t>(last);
+        if (space != std::string_view::npos && ms) {
+            c.ms = *ms;
             rest = trim(rest.substr(0, space));
         }
         c.text = rest;

@@ -132,13 +132,7 @@ void SdlWindow::handle(const SDL_Event& event, pc::Machine& machine) {
         case SDL_TEXTINPUT: {
             std::vector<BiosKey> pressed;
             keys_.feed(event, pressed);
-            for (const BiosKey& k : pressed) {
-                if (k.ctrl_break) {
-                    machine.keyboard().ctrl_break();
-                } else {
-                    machine.keyboard().press(k.code);
-                }
-            }
+            for (const BiosKey& k : pressed) press_bios_key(machine.keyboard(), k);
             break;
         }
         case SDL_MOUSEMOTION:

@@ -24,8 +24,8 @@ namespace {
 
 // One turn of the session: the PC runs for this long, then the terminal waits as long for output.
 // It bounds how late a key or a line of output shows.
-constexpr pc::Nanoseconds TURN = 5 * pc::NS_PER_MS;
 constexpr int TURN_MS = 5;
+constexpr pc::Nanoseconds TURN = TURN_MS * pc::NS_PER_MS;
 constexpr timespec TURN_SLEEP = {0, TURN_MS * 1'000'000};
 // Output taken in one turn at most, so a program that writes without pause cannot starve the PC.
 constexpr size_t OUTPUT_PER_TURN = 64 * 1024;

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "host/cp437.h"
+#include "host/nearest_colour.h"
 #include "host/terminal_keys.h"
 #include "pc/bios_video.h"
 #include "pc/cga_memory.h"
 #include "pc/speaker.h"
-#include "pc/video_renderer.h"
 
 namespace host {
 
@@ -23,23 +23,6 @@ constexpr uint32_t WIDE_CHARACTER_REST = 0xFFFFFFFF;  // the right half of a dou
 // A terminal's colours 0-15 (black, red, green, yellow, blue, magenta, cyan, white, then bright)
 // as the PC numbers the same colours.
 constexpr uint8_t PC_COLOUR_OF_TERMINAL[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-uint8_t nearest_pc_colour(uint8_t red, uint8_t green, uint8_t blue) {
-    uint8_t best = 0;
-    int best_distance = INT32_MAX;
-    for (uint8_t i = 0; i < pc::IBM_COLOURS.size(); ++i) {
-        const uint32_t c = pc::IBM_COLOURS[i];
-        const int dr = red - static_cast<int>(c >> 16 & 0xFF);
-        const int dg = green - static_cast<int>(c >> 8 & 0xFF);
-        const int db = blue - static_cast<int>(c & 0xFF);
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance < best_distance) {
-            best = i;
-            best_distance = distance;
-        }
-    }
-    return best;
-}
 
 uint8_t code_page_character(const VTermScreenCell& cell) {
     const uint32_t c = cell.chars[0];
@@ -148,7 +131,7 @@ uint8_t TextTerminal::colour(VTermColor c, bool foreground) const {
         return foreground ? DEFAULT_FOREGROUND : DEFAULT_BACKGROUND;
     if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return PC_COLOUR_OF_TERMINAL[c.indexed.idx];
     vterm_screen_convert_color_to_rgb(screen_, &c);
-    return nearest_pc_colour(c.rgb.red, c.rgb.green, c.rgb.blue);
+    return nearest_ibm_colour(uint32_t{c.rgb.red} << 16 | uint32_t{c.rgb.green} << 8 | c.rgb.blue);
 }
 
 // Bold brightens the foreground, as a PC console shows it.

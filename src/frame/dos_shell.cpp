@@ -1,9 +1,8 @@
 #include "frame/dos_shell.h"
 
-#include <cstring>
-
 #include "commands/load_format.h"
 #include "data/menus.h"
+#include "frame/directory_record.h"
 #include "frame/program_state.h"
 #include "menus/menu_engine.h"
 #include "midi/mpu_driver.h"
@@ -26,23 +25,6 @@ void command_interpreter_run() {
     pc::dos_exec("command.com", args);
 }
 
-void directory_record(char* d) {
-    d[0] = static_cast<char>('A' + pc::dos_get_drive());
-    d[1] = ':';
-    d[2] = '\\';
-    char directory[64] = {};
-    if (pc::dos_get_directory(0, directory) < 0) directory[0] = '\0';
-    std::strncpy(d + 3, directory, DIRECTORY_BYTES - 4);
-    d[DIRECTORY_BYTES - 1] = '\0';
-}
-
-// The directory first, on its own drive, then the drive: the order DOS needs, since a directory
-// change with a drive letter leaves the current drive as it is.
-void directory_restore(const char* d) {
-    pc::dos_change_directory(d);
-    pc::dos_select_drive(static_cast<uint8_t>(d[0] - 'A'));
-}
-
 void screen_rebuild() {
     display_init();
     draw_menu_bar(&main_menu_bar, NO_SELECTION);
@@ -63,7 +45,7 @@ int16_t dos_shell() {
     pc::dos_write_stdout("Shelling to DOS - Type \"exit\" to return to program.\r\n");
     cursor_shape_normal();
     char directory[DIRECTORY_BYTES];
-    directory_record(directory);
+    directory_record(directory, sizeof directory);
     command_interpreter_run();
     directory_restore(directory);
     mpu_reset();

@@ -13,7 +13,6 @@ namespace {
 constexpr uint8_t CTRL_BREAK_VECTOR = 0x1B;
 constexpr uint8_t TIMER_VECTOR = 0x1C;
 constexpr uint8_t CTRL_C_VECTOR = 0x23;
-constexpr uint8_t CRITICAL_ERROR_VECTOR = 0x24;
 
 constexpr uint16_t NOT_A_DISK = 0x8000;  // device error word: character device or damaged FAT
 
@@ -74,7 +73,7 @@ uint8_t critical_error_handler(uint16_t device_error, uint16_t error_word, uint3
 }
 
 void critical_error_install() {
-    pc::dos_set_vector(CRITICAL_ERROR_VECTOR, pc::Vector::to(critical_error_entry));
+    pc::dos_set_vector(pc::CRITICAL_ERROR_VECTOR, pc::Vector::to(critical_error_entry));
 }
 
 void hooks_install() {

@@ -1,12 +1,11 @@
 #include "frame/start_up.h"
 
-#include <cstring>
-
 #include "commands/load_format.h"
 #include "data/menus.h"
 #include "data/windows.h"
 #include "files/change_to_path.h"
 #include "frame/command_line.h"
+#include "frame/directory_record.h"
 #include "frame/interrupt_hooks.h"
 #include "frame/mouse_setup.h"
 #include "frame/program_state.h"
@@ -22,8 +21,6 @@
 
 namespace {
 
-constexpr uint8_t HIGH_FONT_VECTOR = 0x1F;
-
 // What start-up found on the machine, for shutdown to give back.
 struct StartRecord {
     uint8_t recorded;  // the video configuration, cursor shape and directory below are valid
@@ -35,20 +32,10 @@ struct StartRecord {
 };
 StartRecord start_record;
 
-void record_start_directory() {
-    char* d = program_state.start_directory;
-    d[0] = static_cast<char>('A' + pc::dos_get_drive());
-    d[1] = ':';
-    d[2] = '\\';
-    char directory[64] = {};
-    if (pc::dos_get_directory(0, directory) < 0) directory[0] = '\0';
-    std::strncpy(d + 3, directory, sizeof program_state.start_directory - 4);
-}
-
 void record_start_state() {
     pc::graph_get_config(&program_state.start_video_config);
     start_record.cursor_shape = cursor_shape_get();
-    record_start_directory();
+    directory_record(program_state.start_directory, sizeof program_state.start_directory);
     start_record.high_font = pc::dos_get_vector(HIGH_FONT_VECTOR);
     start_record.recorded = 1;
 }
@@ -68,12 +55,6 @@ void title_show() {
     mouse_hide();
     message_box(&title_window);
     mouse_show();
-}
-
-void restore_start_directory() {
-    const char* d = program_state.start_directory;
-    pc::dos_change_directory(d);
-    pc::dos_select_drive(static_cast<uint8_t>(d[0] - 'A'));
 }
 
 // Leaves the text screen with a blank top line and the cursor at its start.
@@ -116,7 +97,7 @@ void shut_down() {
     mouse_shut_down();
     if (start_record.midi_reached) mpu_reset();
     if (start_record.recorded) {
-        restore_start_directory();
+        directory_restore(program_state.start_directory);
         // The shape goes back after the mode: setting a mode gives the cursor its default shape.
         pc::graph_set_mode(program_state.start_video_config.mode);
         cursor_shape_set(start_record.cursor_shape);

@@ -36,13 +36,6 @@ bool in_field(int16_t col, int16_t row) {
     return row == FIELD_ROW && col >= FIELD_FIRST_COL && col <= FIELD_LAST_COL;
 }
 
-void wait_for_release() {
-    MouseSnapshot s;
-    do {
-        mouse_snapshot(&s);
-    } while (s.buttons != 0);
-}
-
 bool on_button(const MouseSnapshot* s, const ZoomPanButton& b) {
     return s->buttons != 0 && s->x >= b.x1 && s->x <= b.x2 && s->y >= b.y1 && s->y <= b.y2;
 }
@@ -74,7 +67,7 @@ int16_t format_field_handler(const MouseSnapshot* snapshot, KeyCode) {
             mouse_clear_double_click();
             if (in_field(previous_field_cell.col, previous_field_cell.row)) {
                 select_load_format();
-                wait_for_release();
+                mouse_wait_release();
                 mouse_clear();
             }
         }
@@ -96,7 +89,7 @@ int16_t zoom_pan_handler(const MouseSnapshot* snapshot, KeyCode key) {
         }
     }
     if (buttons_drawn) {
-        wait_for_release();
+        mouse_wait_release();
         mouse_clear_double_click();
     }
     return answer;

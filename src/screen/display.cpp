@@ -9,10 +9,10 @@
 #include "pc/lib/graph.h"
 #include "pc/lib/memory.h"
 #include "screen/input.h"
+#include "screen/video_registers.h"
 
 namespace {
 
-constexpr uint8_t HIGH_FONT_VECTOR = 0x1F;
 constexpr uint8_t GLYPH_TABLE_VECTOR = 0x43;
 // Preset in BH for the EGA information call: still there afterwards when no EGA BIOS answered.
 constexpr uint8_t NO_EGA_ANSWER = 0xBC;
@@ -25,13 +25,8 @@ constexpr uint16_t CURSOR_INVISIBLE = 0x2000;
 constexpr uint16_t CURSOR_NORMAL = 0x0607;
 constexpr uint16_t CURSOR_NORMAL_MONO = 0x0B0C;
 
-constexpr uint16_t ROW_BYTES = 80;
-constexpr uint16_t CGA_ODD_BANK = 0x2000;
 constexpr uint16_t CGA_CELL_ROW_BYTES = 320;  // four even pixel rows of a cell row in the first bank
 
-// Graphics Controller registers the renderer programs.
-constexpr uint16_t GC_INDEX = 0x3CE, GC_DATA = 0x3CF;
-constexpr uint8_t GC_ROTATE_FUNCTION = 3, GC_MODE = 5, GC_BIT_MASK = 8;
 constexpr uint8_t GC_WRITE_MODE_0 = 0x00, GC_WRITE_MODE_2 = 0x02;
 
 struct ModeFacts {
@@ -67,11 +62,6 @@ const ModeFacts* mode_select() {
     return nullptr;
 }
 
-void gc_set(uint8_t reg, uint8_t value) {
-    pc::port_out(GC_INDEX, reg);
-    pc::port_out(GC_DATA, value);
-}
-
 const uint8_t* glyph_of(uint8_t ch) {
     if (renderer.mode != MODE_CGA)
         return pc::dos_get_vector(GLYPH_TABLE_VECTOR).table + ch * renderer.glyph_height;
@@ -83,8 +73,7 @@ void draw_glyph_cga(const uint8_t* glyph, uint8_t attr, uint16_t offset) {
     const bool invert = (MONO_INVERT[attr >> 4] >> (15 - (attr & 0x0F))) & 1;
     for (int i = 0; i < 8; ++i) {
         pc::vram_write(renderer.segment, offset, invert ? static_cast<uint8_t>(~glyph[i]) : glyph[i]);
-        offset = offset < CGA_ODD_BANK ? static_cast<uint16_t>(offset + CGA_ODD_BANK)
-                                       : static_cast<uint16_t>(offset - (CGA_ODD_BANK - ROW_BYTES));
+        offset = cga_next_row(offset);
     }
 }
 
@@ -92,7 +81,7 @@ void draw_glyph_cga(const uint8_t* glyph, uint8_t attr, uint16_t offset) {
 // write loads the latches through the read after it, so the background write replaces the rest
 // of the row whatever the latches held before.
 void draw_glyph_planar(const uint8_t* glyph, uint8_t attr, uint16_t offset) {
-    for (int i = 0; i < renderer.glyph_height; ++i, offset += ROW_BYTES) {
+    for (int i = 0; i < renderer.glyph_height; ++i, offset += VIDEO_ROW_BYTES) {
         gc_set(GC_ROTATE_FUNCTION, 0x00);
         gc_set(GC_MODE, GC_WRITE_MODE_2);
         const uint16_t flags = pc::cpu_save_flags();
@@ -132,7 +121,7 @@ uint16_t display_init() {
 
 uint16_t cell_address(uint16_t row, uint16_t col) {
     if (renderer.mode == MODE_CGA) return static_cast<uint16_t>(row * CGA_CELL_ROW_BYTES + col);
-    return static_cast<uint16_t>(row * ROW_BYTES * renderer.glyph_height + col);
+    return static_cast<uint16_t>(row * VIDEO_ROW_BYTES * renderer.glyph_height + col);
 }
 
 void draw_glyph(uint8_t ch, uint8_t attr, uint16_t address) {
@@ -196,7 +185,7 @@ void desktop_paint(uint16_t colour) {
     pc::graph_set_color(static_cast<int16_t>(s.mode == MODE_CGA ? colour & 1 : colour));
     pc::graph_set_fill_mask(DESKTOP_PATTERN);
     mouse_hide();
-    pc::graph_rectangle(pc::Fill::Interior, 0, static_cast<int16_t>(s.height_px / s.text_rows),
+    pc::graph_rectangle(pc::Fill::Interior, 0, static_cast<int16_t>(s.cell_height()),
                         static_cast<int16_t>(s.width_px - 1), static_cast<int16_t>(s.height_px - 1));
     mouse_show();
     pc::graph_set_fill_mask(saved_mask);

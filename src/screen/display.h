@@ -11,6 +11,9 @@ constexpr uint16_t MODE_CGA = 0x06;     // 640 x 200, two colours, 8 x 8 cells
 constexpr uint16_t MODE_EGA_LO = 0x0E;  // 640 x 200, sixteen colours, 8 x 8 cells
 constexpr uint16_t MODE_EGA_HI = 0x10;  // 640 x 350, sixteen colours, 8 x 14 cells
 
+// Points at the glyphs of codes 128-255; in mode 06h the display sets it to the program's own.
+constexpr uint8_t HIGH_FONT_VECTOR = 0x1F;
+
 // Sets the mode, paints the desktop and hides the BIOS cursor; the mode, or 0 when no graphics
 // mode could be set (nothing is painted then).
 uint16_t display_init();

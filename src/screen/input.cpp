@@ -104,21 +104,22 @@ KeyCode key_read(uint8_t wait) {
     return pc::bios_key_wait();
 }
 
+void mouse_wait_release() {
+    MouseSnapshot snapshot;
+    do {
+        mouse_snapshot(&snapshot);
+    } while (snapshot.buttons != 0);
+}
+
 void wait_key_or_click() {
     mouse_clear();
     while (key_read(0) != 0) {
     }
     KeyCode key = 0;
-    uint16_t buttons = 0;
     MouseSnapshot snapshot;
     do {
-        if (buttons != 0) break;
         key = key_read(0);
         mouse_snapshot(&snapshot);
-        buttons = snapshot.buttons;
-    } while (key == 0);
-    while (buttons != 0) {
-        mouse_snapshot(&snapshot);
-        buttons = snapshot.buttons;
-    }
+    } while (key == 0 && snapshot.buttons == 0);
+    if (snapshot.buttons != 0) mouse_wait_release();
 }

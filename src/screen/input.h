@@ -54,6 +54,8 @@ void mouse_event_handler(pc::Registers& regs);
 void mouse_snapshot(MouseSnapshot* snapshot);
 void mouse_clear();
 void mouse_clear_double_click();
+// Returns once no button is held.
+void mouse_wait_release();
 
 // With wait set, waits for a key; otherwise answers the waiting key or 0.
 KeyCode key_read(uint8_t wait);

@@ -217,8 +217,7 @@ int line_edit(char* text, uint16_t width, uint8_t attr) {
 }
 
 void cursor_cell_toggle() {
-    const ScreenMetrics& s = program_state.screen;
-    const int cw = s.width_px / s.text_cols, ch = s.height_px / s.text_rows;
+    const int cw = program_state.screen.cell_width(), ch = program_state.screen.cell_height();
     const uint16_t at = cursor_get();
     const auto x1 = static_cast<int16_t>(cw * (at & 0xFF)), y1 = static_cast<int16_t>(ch * (at >> 8));
     const auto x2 = static_cast<int16_t>(x1 + cw - 1), y2 = static_cast<int16_t>(y1 + ch - 1);

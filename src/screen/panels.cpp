@@ -22,15 +22,9 @@ struct PixelRect {
     int16_t x1, y1, x2, y2;
 };
 
-int16_t cell_width() {
-    return static_cast<int16_t>(program_state.screen.width_px / program_state.screen.text_cols);
-}
-int16_t cell_height() {
-    return static_cast<int16_t>(program_state.screen.height_px / program_state.screen.text_rows);
-}
-
 PixelRect pixels_of(int16_t row1, int16_t col1, int16_t row2, int16_t col2) {
-    const int16_t cw = cell_width(), ch = cell_height();
+    const auto cw = static_cast<int16_t>(program_state.screen.cell_width());
+    const auto ch = static_cast<int16_t>(program_state.screen.cell_height());
     return {static_cast<int16_t>(cw * col1), static_cast<int16_t>(ch * row1),
             static_cast<int16_t>(cw * (col2 + 1) - 1), static_cast<int16_t>(ch * (row2 + 1) - 1)};
 }
@@ -90,8 +84,9 @@ void panel_close(int16_t row1, int16_t col1, PanelSave* save) {
     if (!save) return;
     uint8_t* block = reinterpret_cast<uint8_t*>(save);
     mouse_hide();
-    pc::graph_put_image(static_cast<int16_t>(cell_width() * col1), static_cast<int16_t>(cell_height() * row1),
-                        block, pc::PutAction::Copy);
+    const ScreenMetrics& s = program_state.screen;
+    pc::graph_put_image(static_cast<int16_t>(s.cell_width() * col1),
+                        static_cast<int16_t>(s.cell_height() * row1), block, pc::PutAction::Copy);
     mouse_show();
     pc::dos_free_far(block);
 }
@@ -102,12 +97,6 @@ PanelSave* panel_show(const PanelDef* def) {
     return save;
 }
 
-PanelSave* message_panel_show(const MessagePanel* panel) {
-    PanelSave* save = panel_open(panel->row1, panel->col1, panel->row2, panel->col2, panel->colour);
-    text_lines_draw(panel->lines);
-    return save;
-}
-
 void panel_message(const PanelDef* def) {
     PanelSave* save = panel_show(def);
     wait_key_or_click();
@@ -115,9 +104,8 @@ void panel_message(const PanelDef* def) {
 }
 
 void message_panel_message(const MessagePanel* panel) {
-    PanelSave* save = message_panel_show(panel);
-    wait_key_or_click();
-    panel_close(panel->row1, panel->col1, save);
+    const PanelDef def = {panel->row1, panel->col1, panel->row2, panel->col2, panel->colour, panel->lines};
+    panel_message(&def);
 }
 
 void progress_bar(uint16_t from_left, uint16_t done, uint16_t total, uint16_t row, uint16_t col,

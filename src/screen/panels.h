@@ -41,7 +41,6 @@ PanelSave* panel_open(int16_t row1, int16_t col1, int16_t row2, int16_t col2, in
 void panel_close(int16_t row1, int16_t col1, PanelSave* save);
 
 PanelSave* panel_show(const PanelDef* def);
-PanelSave* message_panel_show(const MessagePanel* panel);
 // Shows the panel until a key or a click, then takes it away.
 void panel_message(const PanelDef* def);
 void message_panel_message(const MessagePanel* panel);

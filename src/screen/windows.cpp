@@ -5,43 +5,25 @@
 #include "pc/lib/memory.h"
 #include "screen/display.h"
 #include "screen/input.h"
+#include "screen/video_registers.h"
 
 namespace {
 
-constexpr uint16_t PLANE_ROW_BYTES = 80;
 constexpr int PLANES = 4;
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;
 
-// Graphics Controller and Sequencer ports and the registers used here.
-constexpr uint16_t GC_INDEX = 0x3CE, GC_DATA = 0x3CF;
-constexpr uint8_t GC_ENABLE_SET_RESET = 1, GC_ROTATE_FUNCTION = 3, GC_READ_MAP = 4, GC_MODE = 5,
-                  GC_BIT_MASK = 8;
 constexpr uint16_t SEQ_INDEX = 0x3C4, SEQ_DATA = 0x3C5;
 constexpr uint8_t SEQ_MAP_MASK = 2;
 constexpr uint8_t ALL_PLANES = 0x0F;
-
-void gc_set(uint8_t reg, uint8_t value) {
-    pc::port_out(GC_INDEX, reg);
-    pc::port_out(GC_DATA, value);
-}
 
 void map_mask_set(uint8_t mask) {
     pc::port_out(SEQ_INDEX, SEQ_MAP_MASK);
     pc::port_out(SEQ_DATA, mask);
 }
 
-uint16_t cell_height() {
-    return program_state.screen.height_px / program_state.screen.text_rows;
-}
-
 bool cga_mode() {
     return program_state.screen.mode == MODE_CGA;
-}
-
-// The next pixel row down in the interleaved CGA memory: odd rows lie in the second bank.
-uint16_t cga_next_row(uint16_t offset) {
-    return offset < 0x2000 ? static_cast<uint16_t>(offset + 0x2000) : static_cast<uint16_t>(offset - 0x1FB0);
 }
 
 uint8_t* pixels_of(SavedArea* block) {
@@ -71,7 +53,7 @@ void planar_save(const SavedArea& h, uint8_t* dst) {
     gc_set(GC_MODE, 0x00);  // read mode 0: a read answers the plane that Read Map Select names
     gc_set(GC_BIT_MASK, 0xFF);
     uint16_t offset = h.offset;
-    for (uint16_t y = 0; y < h.pixel_rows; ++y, offset += PLANE_ROW_BYTES) {
+    for (uint16_t y = 0; y < h.pixel_rows; ++y, offset += VIDEO_ROW_BYTES) {
         for (uint8_t p = 0; p < PLANES; ++p, dst += h.width) {
             gc_set(GC_READ_MAP, p);
             pc::vram_read_block(pc::EGA_SEGMENT, offset, dst, h.width);
@@ -86,7 +68,7 @@ void planar_restore(const SavedArea& h, const uint8_t* src) {
     gc_set(GC_ENABLE_SET_RESET, 0x00);
     gc_set(GC_BIT_MASK, 0xFF);
     uint16_t offset = h.offset;
-    for (uint16_t y = 0; y < h.pixel_rows; ++y, offset += PLANE_ROW_BYTES) {
+    for (uint16_t y = 0; y < h.pixel_rows; ++y, offset += VIDEO_ROW_BYTES) {
         for (uint8_t mask = 1; mask <= 8; mask <<= 1, src += h.width) {
             map_mask_set(mask);
             pc::vram_write_block(pc::EGA_SEGMENT, offset, src, h.width);
@@ -98,13 +80,14 @@ void planar_restore(const SavedArea& h, const uint8_t* src) {
 }  // namespace
 
 uint32_t area_size(uint16_t byte_count) {
-    return sizeof(SavedArea) + uint32_t{PLANES} * (byte_count / 2) * cell_height();
+    return sizeof(SavedArea) + uint32_t{PLANES} * (byte_count / 2) * program_state.screen.cell_height();
 }
 
 void area_save(SavedArea* block, uint16_t row, uint16_t col, uint16_t width, uint16_t byte_count) {
     block->offset = cell_address(row, col);
     block->width = width;
-    block->pixel_rows = static_cast<uint16_t>(((byte_count / 2) / width) * cell_height());
+    block->pixel_rows =
+        static_cast<uint16_t>(((byte_count / 2) / width) * program_state.screen.cell_height());
     if (cga_mode())
         cga_save(*block, pixels_of(block));
     else

@@ -16,12 +16,11 @@ namespace {
 
 constexpr uint8_t BELL = 7;
 constexpr uint8_t NAME_ATTRIBUTE = 0x4F;  // white on red
-constexpr uint16_t EXTENSION_BYTES = 6;
 
 // The reader of the format whose extension the name has, compared exactly (DOS lists names in
 // capitals); null for any other extension.
 SampleFileReader reader_for(const char* name) {
-    char extension[EXTENSION_BYTES];
+    char extension[FILE_EXTENSION_BYTES];
     file_extension(name, extension);
     for (const LoadFormatEntry& format : LOAD_FORMATS)
         if (std::strcmp(extension, format.extension) == 0) return format.read;

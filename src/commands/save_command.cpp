@@ -26,7 +26,6 @@ constexpr uint16_t INPUT_ROW = PROMPT_ROW + 3, INPUT_COL = PROMPT_COL + 3, INPUT
 constexpr uint8_t INPUT_ATTRIBUTE = 0x1F;  // white on blue
 
 constexpr char DEFAULT_EXTENSION[] = ".612", SYX_EXTENSION[] = ".SYX";
-constexpr uint16_t EXTENSION_BYTES = 6;
 // The typed text, and room for the extension a bare name gets.
 constexpr uint16_t NAME_BYTES = INPUT_CELLS + 1 + sizeof DEFAULT_EXTENSION - 1;
 
@@ -47,14 +46,14 @@ void extension_of(const char* name, char* extension) {
 
 // A name typed without an extension is saved as a .612 file.
 void extension_default(char* name) {
-    char extension[EXTENSION_BYTES];
+    char extension[FILE_EXTENSION_BYTES];
     extension_of(name, extension);
     if (!extension[0]) std::strcat(name, DEFAULT_EXTENSION);
 }
 
 // The .SYX writer for a name ending in .SYX in any case, the .612 writer for any other.
 uint8_t write_file(const char* name) {
-    char extension[EXTENSION_BYTES];
+    char extension[FILE_EXTENSION_BYTES];
     extension_of(name, extension);
     return std::strcmp(extension, SYX_EXTENSION) == 0 ? save_syx_file(name) : save_612_file(name);
 }

@@ -10,13 +10,9 @@
 namespace {
 
 bool refill(ByteStream* s) {
-    critical_error_code = 0;
-    const int32_t got = pc::dos_read(s->handle, s->buffer, BYTE_STREAM_BUFFER);
-    const bool ok = got > 0 && !critical_error_code;
-    critical_error_code = 0;
     s->next = 0;
-    s->fill = ok ? static_cast<uint16_t>(got) : 0;
-    return ok;
+    s->fill = safe_read(s->handle, s->buffer, BYTE_STREAM_BUFFER);
+    return s->fill > 0;
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ bool append_found(DirList* list, const char* mask, uint16_t search, uint16_t req
     return true;
 }
 
+// Ascending byte order of the names, kinds moving with their names, as the C string comparison
+// gives it: unsigned characters.
+void dir_list_sort(DirList* list, uint16_t start, uint16_t count) {
+    std::sort(list->entries + start, list->entries + start + count,
+              [](const DirEntry& a, const DirEntry& b) { return std::strcmp(a.name, b.name) < 0; });
+}
+
 // "." sorts before ".." only as the bare names do, so the brackets go on after the sort.
 void bracket_directories(DirList* list, uint16_t start) {
     for (uint16_t i = start; i < list->count; ++i) {
@@ -103,12 +110,6 @@ uint8_t dir_list_build(const char* mask, DirList* list) {
 void dir_list_free(DirList* list) {
     pc::dos_free_far(reinterpret_cast<uint8_t*>(list->entries));
     *list = DirList{};
-}
-
-// Byte order as the C string comparison gives it: unsigned characters.
-void dir_list_sort(DirList* list, uint16_t start, uint16_t count) {
-    std::sort(list->entries + start, list->entries + start + count,
-              [](const DirEntry& a, const DirEntry& b) { return std::strcmp(a.name, b.name) < 0; });
 }
 
 int16_t dir_list_first_file(const DirList* list) {

@@ -24,8 +24,6 @@ struct DirList {
 // 0, with nothing to free, when the block cannot be had or cannot grow to hold every name.
 uint8_t dir_list_build(const char* mask, DirList* list);
 void dir_list_free(DirList* list);
-// Ascending byte order of the names, kinds moving with their names.
-void dir_list_sort(DirList* list, uint16_t start, uint16_t count);
 // The index of the first file entry, or 0 when there is none.
 int16_t dir_list_first_file(const DirList* list);
 

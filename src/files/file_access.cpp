@@ -31,7 +31,7 @@ int16_t safe_open(const char* path, uint8_t mode) {
         if (critical_error_code)
             critical_error_show(critical_error_code);
         else
-            teletype_print(pc::dos_get_attributes(path) >= 0 ? READ_ONLY_TEXT : NOT_FOUND_TEXT);
+            open_refused_print(path);
     }
     critical_error_code = 0;
     return handle;
@@ -65,6 +65,10 @@ void critical_error_show(uint8_t code) {
     line.col = static_cast<int8_t>(PANEL_COL1 + ((PANEL_TEXT_ROOM - std::strlen(text)) >> 1));
     line.text = text;
     message_panel_message(&critical_error_panel);
+}
+
+void open_refused_print(const char* path) {
+    teletype_print(pc::dos_get_attributes(path) >= 0 ? READ_ONLY_TEXT : NOT_FOUND_TEXT);
 }
 
 void teletype_print(const char* text) {

@@ -28,5 +28,7 @@ uint8_t safe_write(const char* path, int16_t handle, const void* buffer, uint16_
 // Shows the text of a recorded critical_error_code (1 to 13) centred in the red panel until a key
 // or a click.
 void critical_error_show(uint8_t code);
+// The read-only text when `path` exists, the not-found text when it does not.
+void open_refused_print(const char* path);
 // Writes `text` at the BIOS text cursor through the teletype service, page 0, colour 7.
 void teletype_print(const char* text);

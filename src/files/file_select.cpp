@@ -153,18 +153,22 @@ void end(Selector& s) {
     s.first = static_cast<int16_t>(n - s.sel - 1);
 }
 
+// The user moved to another drive or directory: the format keeps it, and the list is made anew.
+void moved(Selector& s) {
+    format_dir_chosen[load_format] = 1;
+    if (list_enter(s)) dir_list_draw(&s.list, LIST_ROW, LIST_COL, s.first, s.sel, DIR_VIEW_ROWS);
+}
+
 void drive_enter(Selector& s, const DirEntry& e) {
     if (!drive_switch(static_cast<uint8_t>(e.name[2] - 'A' + 1))) {
         panel_message(&disk_error_panel);
         return;
     }
-    format_dir_chosen[load_format] = 1;
-    if (list_enter(s)) dir_list_draw(&s.list, LIST_ROW, LIST_COL, s.first, s.sel, DIR_VIEW_ROWS);
+    moved(s);
 }
 
 // "<.>" stands for the root of the drive; a change DOS refuses leaves the directory as it is.
 void directory_enter(Selector& s, const DirEntry& e) {
-    format_dir_chosen[load_format] = 1;
     if (std::strcmp(e.name, "<.>") == 0) {
         pc::dos_change_directory("\\");
     } else {
@@ -173,7 +177,7 @@ void directory_enter(Selector& s, const DirEntry& e) {
         name[std::strlen(name) - 1] = '\0';
         pc::dos_change_directory(name);
     }
-    if (list_enter(s)) dir_list_draw(&s.list, LIST_ROW, LIST_COL, s.first, s.sel, DIR_VIEW_ROWS);
+    moved(s);
 }
 
 void enter(Selector& s) {

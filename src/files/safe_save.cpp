@@ -36,11 +36,6 @@ bool free_name_beside(const char* path, char* name) {
     return false;
 }
 
-// The same texts as a failed open: the file is there but cannot be replaced, or cannot be made.
-void report_refused(const char* path) {
-    teletype_print(exists(path) ? READ_ONLY_TEXT : NOT_FOUND_TEXT);
-}
-
 uint8_t save_file_begin(SaveFile* f, const char* path) {
     *f = SaveFile{path, {}, {}, NO_FILE};
     const int16_t attributes = pc::dos_get_attributes(path);
@@ -49,7 +44,7 @@ uint8_t save_file_begin(SaveFile* f, const char* path) {
         return 0;
     }
     if (!free_name_beside(path, f->temp)) {
-        report_refused(path);
+        open_refused_print(path);
         return 0;
     }
     f->handle = safe_open(f->temp, OPEN_CREATE);
@@ -115,7 +110,7 @@ uint8_t safe_save(const char* path, SaveWriter write) {
     if (!save_file_begin(&f, path)) return 0;
     try {
         if (write(&f) && save_file_commit(&f)) return 1;
-        if (f.handle == NO_FILE && f.temp[0]) report_refused(path);
+        if (f.handle == NO_FILE && f.temp[0]) open_refused_print(path);
     } catch (...) {
         save_file_abandon(&f);
         throw;

@@ -52,8 +52,8 @@ void window_redraw(const WindowImage* image, uint16_t row, uint16_t col) {
     pc::dos_free_far(reinterpret_cast<uint8_t*>(window_open(image, row, col)));
 }
 
-}  // namespace
-
+// 1 when the S612 answered a settings request on the current channel; the 32 settings bytes are
+// left in `scratch`. Frames the exchange with the UART-mode command and a reset.
 int16_t connection_probe(uint8_t* scratch) {
     // An unanswered UART-mode command shows as the exchange's own time-out.
     mpu_command(MPU_UART_MODE);
@@ -61,6 +61,8 @@ int16_t connection_probe(uint8_t* scratch) {
     mpu_reset();
     return ok;
 }
+
+}  // namespace
 
 int16_t check_connection() {
     SavedArea* saved = window_open(&checking_window, BOX_ROW, CHECKING_COL);

@@ -14,7 +14,3 @@ int16_t select_channel(uint8_t n);
 
 // Puts the check mark of the MIDI pull-down on the row of midi_channel; it shows at the next opening.
 void channel_mark_update();
-
-// 1 when the S612 answered a settings request on the current channel; the 32 settings bytes are
-// left in `scratch`. Frames the exchange with the UART-mode command and a reset.
-int16_t connection_probe(uint8_t* scratch);

@@ -19,12 +19,20 @@ bool mpu_busy() {
     return mpu_status() & MPU_OUTPUT_BUSY;
 }
 
-// Loads the countdown and waits until the card can take a byte: 0 when it stayed busy throughout.
-int16_t wait_until_ready(uint16_t ticks) {
-    countdown() = ticks;
+// Waits a byte's wait at most until the card can take a byte: 0 when it stayed busy throughout.
+int16_t wait_until_ready() {
+    countdown() = BYTE_TICKS;
     while (mpu_busy() && countdown() != 0) {
     }
     return countdown() != 0;
+}
+
+// Writes to the data or the command port once the card can take a byte; 0 when it stayed busy or
+// the card is off.
+int16_t write_when_ready(uint16_t port, uint8_t b) {
+    if (!mpu_enabled || !wait_until_ready()) return 0;
+    pc::port_out(port, b);
+    return 1;
 }
 
 // The next byte within the countdown already running, or -1 once it ran out.
@@ -39,7 +47,7 @@ int16_t read_before_countdown() {
 bool reset_acknowledged() {
     countdown() = BYTE_TICKS;
     while (countdown() != 0) {
-        if (!(mpu_status() & MPU_INPUT_EMPTY) && pc::port_in(MPU_DATA_PORT) == MPU_ACK) return true;
+        if (mpu_data_ready() && pc::port_in(MPU_DATA_PORT) == MPU_ACK) return true;
     }
     return false;
 }
@@ -59,14 +67,11 @@ bool header_matches(const uint8_t* pattern, uint16_t count, int16_t& last) {
 }  // namespace
 
 int16_t mpu_write_data(uint8_t b) {
-    if (!mpu_enabled) return 0;
-    if (!wait_until_ready(BYTE_TICKS)) return 0;
-    pc::port_out(MPU_DATA_PORT, b);
-    return 1;
+    return write_when_ready(MPU_DATA_PORT, b);
 }
 
 int16_t mpu_read_data() {
-    if (!mpu_enabled || (mpu_status() & MPU_INPUT_EMPTY)) return -1;
+    if (!mpu_data_ready()) return -1;
     return pc::port_in(MPU_DATA_PORT);
 }
 
@@ -87,9 +92,7 @@ int16_t mpu_mask_irq() {
 }
 
 int16_t mpu_command(uint8_t c) {
-    if (!mpu_enabled) return 0;
-    if (!wait_until_ready(BYTE_TICKS)) return 0;
-    pc::port_out(MPU_STATUS_PORT, c);
+    if (!write_when_ready(MPU_STATUS_PORT, c)) return 0;
     countdown() = REPLY_TICKS;
     while (countdown() != 0) {
         // Anything before the acknowledge (timing clocks, stray input) is dropped.

@@ -16,7 +16,7 @@
 #include "pc/machine.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::vector<uint8_t> smp_file(int32_t points, int32_t rate) {
 // sample store allocated and filled, the critical-error handler in.
 class FilesPc {
   public:
-    FilesPc() : folder_(make_folder()), machine_(config(folder_)), binding_(machine_) {
+    FilesPc() : machine_(config(folder_)), binding_(machine_) {
         ready_ = display_init() == MODE_EGA_HI;
         critical_error_install();
         sample_store = pc::dos_alloc_far(SAMPLE_STORE_BYTES);
@@ -55,29 +55,24 @@ class FilesPc {
     ~FilesPc() {
         pc::dos_free_far(sample_store);
         sample_store = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
     FilesPc(const FilesPc&) = delete;
     FilesPc& operator=(const FilesPc&) = delete;
 
     bool ready() const { return ready_; }
     void write(const char* name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(std::filesystem::path(folder_) / name, std::ios::binary)
+        std::ofstream(folder_.path() / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
   private:
-    static std::string make_folder() { return test::make_temp_dir("kvfiles"); }
-    static pc::MachineConfig config(const std::string& folder) {
-        pc::MachineConfig c;
+    static pc::MachineConfig config(const test::TempFolder& folder) {
+        pc::MachineConfig c = test::drive_c(folder);
         c.virtual_time = true;
-        c.drives = {{'C', folder}};
-        c.host_cwd = folder;
         return c;
     }
 
-    std::string folder_;
+    test::TempFolder folder_;
     pc::Machine machine_;
     pc::MachineBinding binding_;
     bool ready_ = false;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/options.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -60,8 +60,9 @@ TEST(Options, EveryAdapterHasItsName) {
 }
 
 TEST(Options, DrivesAreAbsoluteUpperCaseAndALaterOneForTheSameLetterWins) {
-    const fs::path tmp = fs::temp_directory_path() / ("korvanta-options-" + std::to_string(::getpid()));
-    fs::create_directories(tmp / "a" / "b");
+    const test::TempFolder folder;
+    const fs::path& tmp = folder.path();
+    folder.make_folder("a/b");
     const host::ParsedOptions p =
         parse({"--drive", "d=a", "--drive=E=" + tmp.string(), "--drive", "d=a/b/.."}, tmp.string());
     ASSERT_EQ(p.error, "");
@@ -70,7 +71,6 @@ TEST(Options, DrivesAreAbsoluteUpperCaseAndALaterOneForTheSameLetterWins) {
     EXPECT_EQ(p.options.machine.drives[0].host_dir, tmp.string());
     EXPECT_EQ(p.options.machine.drives[1].letter, 'D');
     EXPECT_EQ(p.options.machine.drives[1].host_dir, (tmp / "a").string());
-    fs::remove_all(tmp);
 }
 
 TEST(Options, BadOptionsAreOneLineErrors) {

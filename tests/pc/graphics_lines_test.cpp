@@ -6,14 +6,14 @@
 #include <utility>
 
 #include "pc/bios_video.h"
-#include "pc/cga_memory.h"
 #include "pc/lib/graph.h"
-#include "pc/planar_memory.h"
 #include "support/test_machine.h"
+#include "support/video_memory.h"
 
 namespace {
 
 using Point = std::pair<int, int>;
+using test::colour_at;
 
 // The pixels of a line as the textbook walk gives them, one step at a time.
 std::set<Point> stepped_line(int x0, int y0, int x1, int y1) {
@@ -33,15 +33,6 @@ std::set<Point> stepped_line(int x0, int y0, int x1, int y1) {
             y0 += sy;
         }
     }
-}
-
-int colour_at(pc::Machine& m, int x, int y) {
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
-    if (m.bios_video().mode() == 0x06)
-        return (m.cga_memory().data()[(y % 2) * 0x2000 + (y / 2) * 80 + x / 8] & bit) ? 1 : 0;
-    int colour = 0;
-    for (int p = 0; p < 4; ++p) colour |= (m.planar_memory().plane(p)[y * 80 + x / 8] & bit) ? 1 << p : 0;
-    return colour;
 }
 
 // Steep lines are written a column run at a time: every pixel of the walk, and no other, takes

@@ -10,6 +10,7 @@
 #include "pc/lib/graph.h"
 #include "pc/planar_memory.h"
 #include "support/test_machine.h"
+#include "support/video_memory.h"
 
 namespace {
 
@@ -19,24 +20,8 @@ constexpr int16_t MODE_CGA = 0x06;
 constexpr int16_t MODE_TEXT = 0x03;
 constexpr uint32_t PLANE_ROWS_350_BYTES = 80 * 350;
 
-pc::MachineConfig with_adapter(pc::Adapter adapter) {
-    pc::MachineConfig config;
-    config.adapter = adapter;
-    return config;
-}
-
-// The colour of a pixel as video memory holds it, read without the adapter's registers.
-int colour_at(pc::Machine& m, int x, int y) {
-    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
-    if (m.bios_video().mode() == MODE_CGA) {
-        return (m.cga_memory().data()[(y % 2) * 0x2000 + (y / 2) * 80 + x / 8] & bit) ? 1 : 0;
-    }
-    int colour = 0;
-    for (int p = 0; p < 4; ++p) {
-        if (m.planar_memory().plane(p)[y * 80 + x / 8] & bit) colour |= 1 << p;
-    }
-    return colour;
-}
+using test::colour_at;
+using test::with_adapter;
 
 void fill_screen(int16_t colour) {
     pc::graph_set_fill_mask(nullptr);

@@ -18,11 +18,7 @@
 
 namespace {
 
-pc::MachineConfig with_adapter(pc::Adapter adapter) {
-    pc::MachineConfig config;
-    config.adapter = adapter;
-    return config;
-}
+using test::with_adapter;
 
 TEST(BiosVideo, EachAdapterSetsOnlyTheModesItCanShow) {
     struct Step {

@@ -18,11 +18,7 @@ using Planes = std::array<uint8_t, 4>;
 
 constexpr uint16_t AT = 0x1234;
 
-pc::MachineConfig with_adapter(pc::Adapter adapter) {
-    pc::MachineConfig config;
-    config.adapter = adapter;
-    return config;
-}
+using test::with_adapter;
 
 void gc(uint8_t reg, uint8_t value) {
     pc::port_out(pc::GC_INDEX, reg);

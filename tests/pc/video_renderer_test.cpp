@@ -12,11 +12,7 @@
 
 namespace {
 
-pc::MachineConfig with_adapter(pc::Adapter adapter) {
-    pc::MachineConfig config;
-    config.adapter = adapter;
-    return config;
-}
+using test::with_adapter;
 
 void put_planar_pixel(pc::Machine& m, int x, int y, int colour) {
     for (int p = 0; p < 4; ++p) {

@@ -20,11 +20,7 @@ namespace {
 
 constexpr uint16_t CURSOR_INVISIBLE = 0x2000;
 
-pc::MachineConfig with_adapter(pc::Adapter adapter) {
-    pc::MachineConfig config;
-    config.adapter = adapter;
-    return config;
-}
+using test::with_adapter;
 
 int cell_height() {
     return program_state.screen.height_px / program_state.screen.text_rows;

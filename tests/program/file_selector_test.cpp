@@ -19,8 +19,8 @@
 
 namespace {
 
-using files_test::cells_of;
 using files_test::Fixture;
+using test::cells_text;
 
 constexpr KeyCode UP = 0x4800, DOWN = 0x5000, PGUP = 0x4900, PGDN = 0x5100;
 constexpr int LIST_ROW = 4, LIST_COL = 3, THUMB_COL = 19, TROUGH_ROW = 5;
@@ -46,7 +46,7 @@ View view_of(pc::Machine& m) {
     const host::ScreenReader screen(m);
     View v;
     for (int r = 0; r < 14; ++r) {
-        std::string text = cells_of(screen, LIST_ROW + r, LIST_COL, 14);
+        std::string text = cells_text(screen, LIST_ROW + r, LIST_COL, 14);
         text.erase(text.find_last_not_of(' ') + 1);
         v.rows.push_back(text);
         if (screen.cell(LIST_ROW + r, LIST_COL).bg == 1) v.highlighted = r;

@@ -123,7 +123,7 @@ TEST(FileAccess, ACriticalErrorOnOpenShowsItsTextCentredInTheRedPanelUntilAKey) 
         bool checked = false;
         f.t.input.at_ms(1000, [&](pc::Machine& m) {
             const host::ScreenReader screen(m);
-            EXPECT_EQ(files_test::cells_of(screen, 10, c.col, static_cast<int>(std::strlen(c.text))), c.text);
+            EXPECT_EQ(test::cells_text(screen, 10, c.col, static_cast<int>(std::strlen(c.text))), c.text);
             EXPECT_EQ(screen.cell(10, c.col - 1).ch, ' ') << c.text;
             EXPECT_EQ(screen.cell(10, c.col), (host::Cell{static_cast<uint8_t>(c.text[0]), false, 14, 4}))
                 << c.text;

@@ -14,25 +14,15 @@
 #include "pc/lib/memory.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"
+#include "support/sample_memory.h"
+#include "support/screen_cells.h"
 #include "support/temp_folder.h"
 #include "support/test_machine.h"
 
 namespace files_test {
 
-inline pc::MachineConfig on_folder(const test::TempFolder& folder, pc::MachineConfig config) {
-    config.drives.insert(config.drives.begin(), {'C', folder.str()});
-    config.host_cwd = folder.str();
-    return config;
-}
-
-inline std::string cells_of(const host::ScreenReader& screen, int r, int c, int count) {
-    std::string text;
-    for (int i = c; i < c + count; ++i) text += static_cast<char>(screen.cell(r, i).ch);
-    return text;
-}
-
 struct Fixture {
-    explicit Fixture(pc::MachineConfig config = {}) : t(on_folder(folder, std::move(config))) {
+    explicit Fixture(pc::MachineConfig config = {}) : t(test::drive_c(folder, std::move(config))) {
         display_set_mode(&program_state.screen);
         critical_error_install();
         hooks_install();
@@ -42,9 +32,7 @@ struct Fixture {
 
     std::string row(int r) { return host::ScreenReader(t.machine).text(r); }
     // The characters of `count` cells from (r, c), as code page 437 bytes.
-    std::string cells(int r, int c, int count) {
-        return cells_of(host::ScreenReader(t.machine), r, c, count);
-    }
+    std::string cells(int r, int c, int count) { return test::cells_text(t.machine, r, c, count); }
     bool shows(const std::string& text) { return host::ScreenReader(t.machine).contains(text); }
     // The files in C:'s folder, names as the host has them.
     std::vector<std::string> files() const {
@@ -71,16 +59,12 @@ inline std::string pattern(size_t n, uint32_t seed) {
     return bytes;
 }
 
-// The sample in memory: its header, then its packed store.
-inline std::string sample_memory() {
-    return std::string(reinterpret_cast<const char*>(program_state.sample_header.bytes),
-                       SAMPLE_HEADER_BYTES) +
-           std::string(reinterpret_cast<const char*>(sample_store), SAMPLE_STORE_BYTES);
-}
+using test::sample_memory;
+using test::sample_memory_set;
 
-inline void sample_memory_set(const std::string& memory) {
-    memory.copy(reinterpret_cast<char*>(program_state.sample_header.bytes), SAMPLE_HEADER_BYTES);
-    memory.copy(reinterpret_cast<char*>(sample_store), SAMPLE_STORE_BYTES, SAMPLE_HEADER_BYTES);
+// `v` as four bytes from `at`, the lowest first.
+inline void put32(std::string& bytes, size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 inline uint8_t byte_at(const std::string& s, size_t i) {

@@ -13,12 +13,9 @@ namespace {
 
 using files_test::Fixture;
 using files_test::pattern;
+using files_test::put32;
 using files_test::sample_memory;
 using files_test::sample_memory_set;
-
-void put32(std::string& bytes, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
-}
 
 // A .SMP file declaring `declared` points, holding `points`, then a trailer with `rate` (cut to
 // `trailer_bytes`).

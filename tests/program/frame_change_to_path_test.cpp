@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +7,7 @@
 #include "frame/interrupt_hooks.h"
 #include "pc/dos.h"
 #include "program/config_with.h"
+#include "support/temp_folder.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -22,8 +22,9 @@ struct PathCase {
 };
 
 TEST(ChangeToPath, ChangesDriveOnlyWhenNamedAndReadableThenTheDirectoryWhenItExists) {
-    const fs::path root = fs::temp_directory_path() / ("korvanta-path-" + std::to_string(getpid()));
-    for (const char* d : {"c/WORK", "c/SAMPLES", "d/SAMPLES/PIANO", "e"}) fs::create_directories(root / d);
+    const test::TempFolder folder;
+    const fs::path& root = folder.path();
+    for (const char* d : {"c/WORK", "c/SAMPLES", "d/SAMPLES/PIANO", "e"}) folder.make_folder(d);
     const PathCase cases[] = {
         {"C:\\SAMPLES", 2, "SAMPLES", ""},
         {"D:\\SAMPLES", 3, "WORK", "SAMPLES"},
@@ -50,7 +51,6 @@ TEST(ChangeToPath, ChangesDriveOnlyWhenNamedAndReadableThenTheDirectoryWhenItExi
         EXPECT_EQ(t.machine.dos().drives().directory(2), c.c_directory) << c.path;
         EXPECT_EQ(t.machine.dos().drives().directory(3), c.d_directory) << c.path;
     }
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "files/drive_switch.h"
@@ -16,22 +14,17 @@
 #include "pc/mouse_driver.h"
 #include "program/config_with.h"
 #include "screen/input.h"
+#include "support/temp_folder.h"
 #include "support/test_machine.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // C: and D: both on one temporary folder.
 struct TempDrives {
-    TempDrives() : path(fs::temp_directory_path() / ("korvanta-hooks-" + std::to_string(getpid()))) {
-        fs::create_directories(path);
-    }
-    ~TempDrives() { fs::remove_all(path); }
     pc::MachineConfig config() const {
-        return config_with([this](auto& c) { c.drives = {{'C', path.string()}, {'D', path.string()}}; });
+        return config_with([this](auto& c) { c.drives = {{'C', folder.str()}, {'D', folder.str()}}; });
     }
-    fs::path path;
+    test::TempFolder folder;
 };
 
 constexpr uint16_t DISK_DATA_READ = 0x3E03;  // AH: all answers, data area; AL: drive D

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "frame/entry.h"
@@ -15,31 +13,27 @@
 #include "pc/mouse_driver.h"
 #include "program/config_with.h"
 #include "sample/sample_store.h"
+#include "support/screen_cells.h"
+#include "support/temp_folder.h"
 #include "support/test_machine.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr uint16_t ENTER = 0x1C0D;
 
-struct TempFolder {
-    TempFolder() : path(fs::temp_directory_path() / ("korvanta-frame-" + std::to_string(getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path / "c" / "WORK");
-        fs::create_directories(path / "d" / "SAMPLES");
-        fs::create_directories(path / "e" / "SAMPLES");
+// The host folders of C:, D: and E:.
+struct DriveFolders : test::TempFolder {
+    DriveFolders() {
+        for (const char* d : {"c/WORK", "d/SAMPLES", "e/SAMPLES"}) make_folder(d);
     }
-    ~TempFolder() { fs::remove_all(path); }
-    fs::path path;
 };
 
 // C:, D: and E: on temporary folders, the program started in C:\WORK, S612 naming D:\SAMPLES.
-pc::MachineConfig two_drives(const TempFolder& folder, pc::MachineConfig config = {}) {
-    config.drives = {{'C', (folder.path / "c").string()},
-                     {'D', (folder.path / "d").string()},
-                     {'E', (folder.path / "e").string()}};
-    config.host_cwd = (folder.path / "c" / "WORK").string();
+pc::MachineConfig two_drives(const DriveFolders& folder, pc::MachineConfig config = {}) {
+    config.drives = {{'C', (folder.path() / "c").string()},
+                     {'D', (folder.path() / "d").string()},
+                     {'E', (folder.path() / "e").string()}};
+    config.host_cwd = (folder.path() / "c" / "WORK").string();
     config.environment = {"S612=D:\\SAMPLES"};
     return config;
 }
@@ -62,13 +56,6 @@ void PrintTo(const MachineFacts& f, std::ostream* os) {
         << f.mouse_handler.mask << ", cursor " << std::hex << f.cursor_shape << ", mode " << int(f.video_mode)
         << std::dec << ", drive " << int(f.drive) << " \\" << f.directory << ", free " << f.free_paragraphs
         << "}";
-}
-
-// The cells' characters, as code page 437 bytes.
-std::string cells_text(const host::ScreenReader& screen, int row, int col, int count) {
-    std::string text;
-    for (int c = col; c < col + count; ++c) text += static_cast<char>(screen.cell(row, c).ch);
-    return text;
 }
 
 MachineFacts facts(pc::Machine& m) {
@@ -119,7 +106,7 @@ TEST(Run, ClosingTheWindowEndsThroughTheShutdownWhereverTheProgramIs) {
         {"at the main loop on a CGA", true, 1, pc::Adapter::Cga, 0x06},
     };
     for (const CloseCase& c : cases) {
-        TempFolder folder;
+        DriveFolders folder;
         test::TestMachine t{two_drives(folder, config_with([&](auto& m) {
                                            m.mouse = c.mouse;
                                            m.adapter = c.adapter;
@@ -156,7 +143,7 @@ TEST(Run, ShowsTheNoMouseWarningThenTheTitle) {
     test::TestMachine t{config_with([](auto& c) { c.mouse = false; })};
     t.input.at_ms(500, [](pc::Machine& m) {
         const host::ScreenReader screen(m);
-        EXPECT_EQ(cells_text(screen, 11, 20, 39), "   WARNING - Mouse driver not found!   ");
+        EXPECT_EQ(test::cells_text(screen, 11, 20, 39), "   WARNING - Mouse driver not found!   ");
         EXPECT_EQ(screen.cell(9, 20).bg, 4);
         EXPECT_EQ(screen.cell(13, 58).bg, 4);
         EXPECT_FALSE(screen.contains("Korvanta"));
@@ -165,7 +152,7 @@ TEST(Run, ShowsTheNoMouseWarningThenTheTitle) {
     t.input.at_ms(1000, [](pc::Machine& m) {
         const host::ScreenReader screen(m);
         EXPECT_FALSE(screen.contains("WARNING"));
-        EXPECT_EQ(cells_text(screen, 7, 44, 16), "Korvanta, V 2.00");
+        EXPECT_EQ(test::cells_text(screen, 7, 44, 16), "Korvanta, V 2.00");
         EXPECT_EQ(screen.cell(7, 44), (host::Cell{'K', false, 7, 1}));
         EXPECT_EQ(screen.cell(7, 2).ch, 0xB2);
         EXPECT_EQ(screen.cell(7, 5).ch, 0xDD);
@@ -212,7 +199,7 @@ TEST(Run, EarlyEndsPrintTheirMessageAndLeaveEverythingUnhooked) {
 
 TEST(Run, S612WithoutADriveLetterOrOnAnUnreadableDriveChangesNothing) {
     for (const char* value : {"S612=SAMPLES", "S612=E:\\SAMPLES", "S612=D:\\NOWHERE"}) {
-        TempFolder folder;
+        DriveFolders folder;
         pc::MachineConfig config = two_drives(folder);
         config.environment = {value};
         test::TestMachine t{config};

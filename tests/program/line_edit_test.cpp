@@ -88,11 +88,7 @@ const EditCase CASES[] = {
     {"a one-cell field", "", {'a', 'b', KEY_BACKSPACE, KEY_ENTER}, 1, "b", 0, 1},
 };
 
-pc::MachineConfig with_adapter(pc::Adapter adapter) {
-    pc::MachineConfig config;
-    config.adapter = adapter;
-    return config;
-}
+using test::with_adapter;
 
 TEST(LineEdit, KeysGiveTheResultTextAndEditPositionWithExactlyThatCellInverted) {
     for (pc::Adapter adapter : {pc::Adapter::Vga, pc::Adapter::Cga}) {

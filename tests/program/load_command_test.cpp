@@ -16,12 +16,9 @@
 
 namespace {
 
+using files_test::put32;
 using files_test::sample_memory;
 using namespace transfer_test;
-
-void put32(std::string& bytes, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
-}
 
 // 32256 points, as many as the store holds, so that each becomes the sample of its index; `declared`
 // is the count the header gives.

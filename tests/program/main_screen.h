@@ -10,6 +10,7 @@
 #include "host/screen_reader.h"
 #include "pc/bios_keyboard.h"
 #include "pc/mouse_driver.h"
+#include "support/screen_cells.h"
 #include "support/test_machine.h"
 
 namespace test {
@@ -80,12 +81,9 @@ struct MainScreen {
     uint64_t next_ms = 600;
 };
 
-// The characters (code page 437) of `count` cells of a row from `col` on.
-inline std::string cells_text(pc::Machine& m, int row, int col, int count) {
-    const host::ScreenReader screen(m);
-    std::string text;
-    for (int c = col; c < col + count; ++c) text += static_cast<char>(screen.cell(row, c).ch);
-    return text;
+// Some pull-down is on the screen: its top strip covers row 1, column 17, in every menu.
+inline bool pull_down_shown(pc::Machine& m) {
+    return host::ScreenReader(m).cell(1, 17).bg == 3;
 }
 
 }  // namespace test

@@ -33,10 +33,7 @@ struct Outcome {
 };
 constexpr Outcome NOTHING_RAN = {100, 0, "*.612", 0};
 
-// Some pull-down is on the screen: its top strip covers row 1, column 17, in every menu.
-bool pull_down_shown(pc::Machine& m) {
-    return host::ScreenReader(m).cell(1, 17).bg == 3;
-}
+using test::pull_down_shown;
 
 void expect_outcome(pc::Machine& m, const Outcome& o, const std::string& what) {
     EXPECT_EQ(view_zoom, o.zoom) << what;

@@ -11,16 +11,13 @@
 namespace {
 
 using test::MainScreen;
+using test::pull_down_shown;
 
 int x_of(int col) {
     return MainScreen::cell_x(col);
 }
 int y_of(int row) {
     return MainScreen::cell_y(row);
-}
-
-bool pull_down_shown(pc::Machine& m) {
-    return host::ScreenReader(m).cell(1, 17).bg == 3;
 }
 
 struct DragCase {

@@ -52,7 +52,7 @@ struct Shown {
 
 // The text at row 11 and the colours of its first letter.
 Shown shown_at(const host::ScreenReader& screen, int col, int width) {
-    const std::string text = cells_text(screen, 11, col, width);
+    const std::string text = test::cells_text(screen, 11, col, width);
     const int letter = col + static_cast<int>(text.find_first_not_of(' '));
     return {text, screen.cell(11, letter).fg, screen.cell(11, letter).bg};
 }
@@ -149,7 +149,7 @@ TEST(CheckConnection, ShowsWhetherTheS612AnswersOnTheChannelAndKeepsIt) {
         const std::string text = c.result;
         m.answer_when_shown(text, [&](const host::ScreenReader& screen) {
             result = shown_at(screen, c.col, static_cast<int>(text.size()));
-            titled = cells_text(screen, 9, 31, 19) == "CHECKING CONNECTION";
+            titled = test::cells_text(screen, 9, 31, 19) == "CHECKING CONNECTION";
         });
         EXPECT_EQ(check_connection(), 0);
         EXPECT_EQ(result.text, c.result) << c.what;

@@ -23,6 +23,7 @@
 #include "s612sim/s612_sim.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"
+#include "support/screen_cells.h"
 #include "support/test_machine.h"
 
 namespace midi_test {
@@ -77,6 +78,12 @@ inline s612sim::SimMemory ramp_memory() {
     return m;
 }
 
+// The percentage above the transfer bar, at row 11 from column 40; -1 while it shows none.
+inline int shown_percent(const host::ScreenReader& screen) {
+    const std::string text = test::cells_text(screen, 11, 40, 4);
+    return text.find('%') == std::string::npos ? -1 : std::stoi(text);
+}
+
 struct MidiMachine {
     explicit MidiMachine(pc::MidiLink* peer, pc::MachineConfig config = {}) : t(std::move(config)) {
         t.machine.set_midi_link(peer);
@@ -109,6 +116,14 @@ struct MidiMachine {
     template <typename Look>
     void watch(uint64_t ms, Look look) {
         watch_changes(ms, look, std::make_shared<Bytes>());
+    }
+    // Every `ms`, the percentage above the transfer bar joins `percents` when it changed, until 100.
+    void watch_percents(uint64_t ms, std::vector<int>& percents) {
+        watch(ms, [&percents](const host::ScreenReader& screen) {
+            const int p = shown_percent(screen);
+            if (p >= 0 && (percents.empty() || percents.back() != p)) percents.push_back(p);
+            return p == 100;
+        });
     }
     // Presses Enter once `text` shows, after handing the screen to `seen`.
     template <typename Seen>
@@ -171,13 +186,6 @@ inline Bytes wave_request(uint8_t cc) {
 }
 inline Bytes next_request(uint8_t cc) {
     return request(cc, 0x42, 0x21);
-}
-
-// The text of `width` cells from (row, col).
-inline std::string cells_text(const host::ScreenReader& screen, int row, int col, int width) {
-    std::string out;
-    for (int c = col; c < col + width; ++c) out += static_cast<char>(screen.cell(row, c).ch);
-    return out;
 }
 
 }  // namespace midi_test

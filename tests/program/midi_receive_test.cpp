@@ -10,11 +10,6 @@ namespace {
 
 using namespace midi_test;
 
-int shown_percent(const host::ScreenReader& screen) {
-    const std::string text = cells_text(screen, 11, 40, 4);
-    return text.find('%') == std::string::npos ? -1 : std::stoi(text);
-}
-
 // The requests among the bytes the S612 heard: a first-block request, then next-block requests.
 struct Requests {
     size_t first = 0, next = 0, other = 0;
@@ -61,11 +56,7 @@ TEST(ReceiveWave, FetchesTheWholeSampleInTheBlocksTheS612Sends) {
         MidiMachine m(&sim);
         m.uart_mode();
         std::vector<int> percents;
-        m.watch(20, [&](const host::ScreenReader& screen) {
-            const int p = shown_percent(screen);
-            if (p >= 0 && (percents.empty() || percents.back() != p)) percents.push_back(p);
-            return p == 100;
-        });
+        m.watch_percents(20, percents);
         EXPECT_EQ(receive_wave(), 1) << c.block;
         EXPECT_EQ(store_samples(), samples_of(ramp)) << c.block;
         const Requests r = requests_in(sim.received());

@@ -17,12 +17,6 @@ using namespace midi_test;
 
 constexpr size_t WAVE_DUMP_BYTES = 64519;
 
-// The percentage above the transfer bar, at row 11 from column 40.
-int shown_percent(const host::ScreenReader& screen) {
-    const std::string text = cells_text(screen, 11, 40, 4);
-    return text.find('%') == std::string::npos ? -1 : std::stoi(text);
-}
-
 TEST(SendSettings, GoesOutOnTheChannelScrubbedInMemoryAndOnTheWire) {
     s612sim::S612Sim sim(sim_options(3));
     MidiMachine m(&sim);
@@ -48,11 +42,7 @@ TEST(SendWave, ACleanStoreGoesOutAsTheZeroLinePairWithTheBarInStepsOf1000) {
     MidiMachine m(&sim);
     m.uart_mode();
     std::vector<int> percents;
-    m.watch(50, [&](const host::ScreenReader& screen) {
-        const int p = shown_percent(screen);
-        if (p >= 0 && (percents.empty() || percents.back() != p)) percents.push_back(p);
-        return p == 100;
-    });
+    m.watch_percents(50, percents);
     EXPECT_EQ(send_wave(), 1);
 
     Bytes expected = {0xF0, 0x47, 0x00, 0x44, 0x20, 0x21};

@@ -16,11 +16,7 @@
 
 namespace {
 
-pc::MachineConfig with_adapter(pc::Adapter adapter) {
-    pc::MachineConfig config;
-    config.adapter = adapter;
-    return config;
-}
+using test::with_adapter;
 
 // Every pixel colour of the screen, row by row.
 std::vector<uint8_t> screen_pixels(pc::Machine& m) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "frame/interrupt_hooks.h"
@@ -15,7 +15,7 @@
 #include "pc/lib/memory.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"
-#include "support/temp_dir.h"
+#include "support/sample_memory.h"
 
 namespace test {
 
@@ -24,38 +24,18 @@ namespace {
 constexpr uint8_t SYSEX_END = 0xF7;
 constexpr const char* PROBE_NAME = "PROBE";
 
-std::string make_folder() {
-    std::string made = make_temp_dir("kvfeed");
-    if (made.empty()) throw std::runtime_error("cannot make a temporary folder");
-    return made;
-}
-
-pc::MachineConfig config_for(const std::string& folder) {
-    pc::MachineConfig config;
+pc::MachineConfig config_for(const TempFolder& folder) {
+    pc::MachineConfig config = drive_c(folder);
     config.virtual_time = true;
     config.midi_pacing = false;
-    config.drives = {{'C', folder}};
-    config.host_cwd = folder;
     return config;
 }
 
 // A fixed sample that no input is likely to bring.
-std::vector<uint8_t> known_sample() {
-    std::vector<uint8_t> bytes(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+std::string known_sample() {
+    std::string bytes(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
     return bytes;
-}
-
-std::vector<uint8_t> sample_memory() {
-    std::vector<uint8_t> bytes(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES);
-    std::memcpy(bytes.data(), program_state.sample_header.bytes, SAMPLE_HEADER_BYTES);
-    std::memcpy(bytes.data() + SAMPLE_HEADER_BYTES, sample_store, SAMPLE_STORE_BYTES);
-    return bytes;
-}
-
-void sample_memory_set(const std::vector<uint8_t>& bytes) {
-    std::memcpy(program_state.sample_header.bytes, bytes.data(), SAMPLE_HEADER_BYTES);
-    std::memcpy(sample_store, bytes.data() + SAMPLE_HEADER_BYTES, SAMPLE_STORE_BYTES);
 }
 
 // DOS hands out the lowest free handle: the same one before and after a load unless the load left
@@ -69,7 +49,7 @@ int16_t lowest_free_handle() {
 // Runs one load from the known sample and judges what it left.
 template <typename Load>
 FeedResult judge(pc::Machine& machine, Load load) {
-    static const std::vector<uint8_t> known = known_sample();
+    static const std::string known = known_sample();
     sample_memory_set(known);
     const uint32_t free_before = machine.dos().memory().free_paragraphs();
     const int16_t handle_before = lowest_free_handle();
@@ -125,22 +105,17 @@ const char* feed_result_text(FeedResult r) {
     return "";
 }
 
-FeedPc::FeedPc() : folder_(make_folder()), machine_(config_for(folder_)), binding_(machine_) {
+FeedPc::FeedPc() : machine_(config_for(folder_)), binding_(machine_) {
     display_set_mode(&program_state.screen);
     critical_error_install();
     hooks_install();
     sample_store = pc::dos_alloc_far(SAMPLE_STORE_BYTES);
-    std::ofstream(std::filesystem::path(folder_) / PROBE_NAME) << "probe";
-}
-
-FeedPc::~FeedPc() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    folder_.write(PROBE_NAME, "probe");
 }
 
 FeedResult feed_file(FeedPc& pc, const char* name, uint8_t (*load)(const char* path), const uint8_t* data,
                      size_t size) {
-    std::ofstream(std::filesystem::path(pc.folder_) / name, std::ios::binary)
+    std::ofstream(pc.folder_.path() / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return judge(pc.machine(), [&] { return load(name) == 1; });
 }

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "pc/machine.h"
+#include "support/temp_folder.h"
 
 namespace test {
 
@@ -21,14 +21,11 @@ const char* feed_result_text(FeedResult r);
 class FeedPc {
   public:
     FeedPc();
-    ~FeedPc();
-    FeedPc(const FeedPc&) = delete;
-    FeedPc& operator=(const FeedPc&) = delete;
 
     pc::Machine& machine() { return machine_; }
 
   private:
-    std::string folder_;
+    TempFolder folder_;
     pc::Machine machine_;
     pc::MachineBinding binding_;
 

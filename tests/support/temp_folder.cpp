@@ -46,9 +46,8 @@ void TempFolder::make_folder(const std::string& name) const {
     std::filesystem::create_directories(path_ / name);
 }
 
-pc::MachineConfig drive_c(const TempFolder& folder) {
-    pc::MachineConfig config;
-    config.drives = {{'C', folder.str()}};
+pc::MachineConfig drive_c(const TempFolder& folder, pc::MachineConfig config) {
+    config.drives.insert(config.drives.begin(), {'C', folder.str()});
     config.host_cwd = folder.str();
     return config;
 }

@@ -29,7 +29,7 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
-// A machine set-up with `folder` as drive C:, current at its root.
-pc::MachineConfig drive_c(const TempFolder& folder);
+// `config` with `folder` as drive C: (before any drives it has), current at its root.
+pc::MachineConfig drive_c(const TempFolder& folder, pc::MachineConfig config = {});
 
 }  // namespace test

@@ -30,6 +30,13 @@ inline pc::MachineConfig virtual_config(pc::MachineConfig config = {}) {
     return config;
 }
 
+// The default set-up on another display adapter.
+inline pc::MachineConfig with_adapter(pc::Adapter adapter) {
+    pc::MachineConfig config;
+    config.adapter = adapter;
+    return config;
+}
+
 struct TestMachine {
     explicit TestMachine(pc::MachineConfig config = {}) : machine(virtual_config(std::move(config))) {
         machine.set_input(&input);

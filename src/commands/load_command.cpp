@@ -5,6 +5,7 @@
 #include "commands/load_format.h"
 #include "data/file_panels.h"
 #include "files/file_select.h"
+#include "files/sample_formats.h"
 #include "midi/mpu_driver.h"
 #include "midi/send_sample.h"
 #include "pc/lib/dos.h"
@@ -16,16 +17,6 @@ namespace {
 
 constexpr uint8_t BELL = 7;
 constexpr uint8_t NAME_ATTRIBUTE = 0x4F;  // white on red
-
-// The reader of the format whose extension the name has, compared exactly (DOS lists names in
-// capitals); null for any other extension.
-SampleFileReader reader_for(const char* name) {
-    char extension[FILE_EXTENSION_BYTES];
-    file_extension(name, extension);
-    for (const LoadFormatEntry& format : LOAD_FORMATS)
-        if (std::strcmp(extension, format.extension) == 0) return format.read;
-    return nullptr;
-}
 
 // The bell, then the error panel with the file's name centred on it, until a key or a click.
 void load_error_show(const char* name) {
@@ -52,16 +43,19 @@ void send_to_s612() {
 
 }  // namespace
 
-int16_t load_to_s612() {
-    char name[FILE_NAME_BYTES] = "";
-    file_select(current_mask, name);
-    if (!name[0]) return 0;
-    const SampleFileReader read = reader_for(name);
-    if (!read || !read(name)) {
-        load_error_show(name);
+uint8_t load_and_send(const char* path) {
+    if (!sample_format_of(path).read(path)) {
+        load_error_show(path);
         return 0;
     }
     waveform_draw();
     send_to_s612();
+    return 1;
+}
+
+int16_t load_to_s612() {
+    char name[FILE_NAME_BYTES] = "";
+    file_select(current_mask, name);
+    if (name[0]) load_and_send(name);
     return 0;
 }

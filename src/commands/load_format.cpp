@@ -3,16 +3,13 @@
 #include <cstring>
 
 #include "files/change_to_path.h"
-#include "files/file_612.h"
-#include "files/file_smp.h"
-#include "files/file_syx.h"
 #include "screen/display.h"
 #include "screen/input.h"
 
 const LoadFormatEntry LOAD_FORMATS[LOAD_FORMAT_COUNT] = {
-    {"*.612", ".612", "S612", load_612_file},
-    {"*.SMP", ".SMP", "S612SV", load_smp_file},
-    {"*.SYX", ".SYX", "S612SYX", load_syx_file},
+    {"*.612", ".612", "S612"},
+    {"*.SMP", ".SMP", "S612SV"},
+    {"*.SYX", ".SYX", "S612SYX"},
 };
 
 LoadFormat load_format = 0;

@@ -9,14 +9,10 @@
 // An index into LOAD_FORMATS.
 using LoadFormat = uint16_t;
 
-// Reads a sample file into the sample in memory; 1 when it did, and only then is memory changed.
-using SampleFileReader = uint8_t (*)(const char* path);
-
 struct LoadFormatEntry {
     const char* mask;  // exactly 5 characters
     const char* extension;
     const char* variable;  // the environment variable of its start directory
-    SampleFileReader read;
 };
 
 extern const LoadFormatEntry LOAD_FORMATS[LOAD_FORMAT_COUNT];

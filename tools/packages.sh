@@ -1,3 +1,4 @@
 # The Debian packages the build and the tests need.
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libasound2-dev libvterm-dev libpng-dev)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libasound2-dev libvterm-dev libpng-dev libsndfile1-dev
+  libsoxr-dev)
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool less)

@@ -1,0 +1,46 @@
+#include "commands/host_requests.h"
+
+#include <cstdio>
+
+#include "commands/load_command.h"
+#include "files/file_sound.h"
+#include "files/sample_formats.h"
+#include "pc/lib/memory.h"
+#include "pc/lib/sound.h"
+#include "sample/sample_store.h"
+#include "screen/display.h"
+#include "screen/input.h"
+
+namespace {
+
+constexpr uint16_t DROP_PATH_BYTES = 128;
+constexpr uint16_t NOTICE_ROW = 2, NOTICE_COL = 1;
+constexpr uint8_t NOTICE_ATTRIBUTE = 0x30;  // black on cyan, as the status line
+
+void listen() {
+    auto* values = reinterpret_cast<int16_t*>(pc::dos_alloc_far(SAMPLE_COUNT * sizeof(int16_t)));
+    if (!values) return;
+    store_values(values);
+    if (pc::sound_play(values, SAMPLE_COUNT) != 0) {
+        cursor_set(NOTICE_ROW, NOTICE_COL);
+        mouse_hide();
+        put_string("No sound output to listen on", NOTICE_ATTRIBUTE);
+        mouse_show();
+    }
+    pc::dos_free_far(reinterpret_cast<uint8_t*>(values));
+}
+
+}  // namespace
+
+int16_t host_request_handler(const MouseSnapshot*, KeyCode) {
+    char path[DROP_PATH_BYTES];
+    const int16_t dropped = pc::sound_dropped_file(path, DROP_PATH_BYTES);
+    if (dropped == 1) load_and_send(path);
+    if (dropped == -1) {
+        std::snprintf(sample_read_reason, SAMPLE_READ_REASON_BYTES, "not on any drive");
+        load_error_show(path);
+    }
+    const int16_t listening = pc::sound_listen_requested();
+    if (listening) listen();
+    return dropped || listening ? CONSUMED : 0;
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace test {
@@ -18,8 +19,10 @@ struct SoundSpec {
     int channels = 1;
 };
 
-// Frames interleaved, -1 to 1; false when the file cannot be written.
-inline bool write_sound(const std::string& path, const SoundSpec& spec, const std::vector<float>& frames) {
+// Frames interleaved: floats -1 to 1, or 16-bit values written as they are; false when the file
+// cannot be written.
+template <class Value>
+bool write_sound(const std::string& path, const SoundSpec& spec, const std::vector<Value>& frames) {
     SF_INFO info{};
     info.samplerate = spec.rate;
     info.channels = spec.channels;
@@ -27,8 +30,12 @@ inline bool write_sound(const std::string& path, const SoundSpec& spec, const st
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!f) return false;
     const auto count = static_cast<sf_count_t>(frames.size() / spec.channels);
-    const bool ok = sf_writef_float(f, frames.data(), count) == count;
-    return sf_close(f) == 0 && ok;
+    sf_count_t written = 0;
+    if constexpr (std::is_same_v<Value, int16_t>)
+        written = sf_writef_short(f, frames.data(), count);
+    else
+        written = sf_writef_float(f, frames.data(), count);
+    return sf_close(f) == 0 && written == count;
 }
 
 // A sine of `amplitude` (1: full scale) on every channel.

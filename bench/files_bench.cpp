@@ -1,5 +1,6 @@
-// The sample file readers and writer on a whole sample, as Load Disk to S612 and Save S612 to Disk
-// run them: each with its panel and progress bar drawn in mode 10h, as the user sees it.
+// The sample file readers and writers on a whole sample, as Load Disk to S612, a drop on the window
+// and Save S612 to Disk run them: each with its panel and progress bar drawn in mode 10h, as the
+// user sees it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,12 +11,16 @@
 #include <vector>
 
 #include "files/file_smp.h"
+#include "files/file_sound.h"
 #include "files/file_syx.h"
 #include "frame/interrupt_hooks.h"
+#include "host/sound_codecs.h"
 #include "pc/lib/memory.h"
 #include "pc/machine.h"
+#include "pc/sound_service.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"
+#include "support/sound_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -51,6 +56,7 @@ class FilesPc {
         sample_store = pc::dos_alloc_far(SAMPLE_STORE_BYTES);
         for (uint16_t i = 0; i < SAMPLE_COUNT; ++i) sample_set(i, static_cast<uint16_t>(i * 7 & 0xFFF));
         header_set_defaults();
+        machine_.sound().set_codecs(&codecs_);
     }
     ~FilesPc() {
         pc::dos_free_far(sample_store);
@@ -60,6 +66,7 @@ class FilesPc {
     FilesPc& operator=(const FilesPc&) = delete;
 
     bool ready() const { return ready_; }
+    std::string path(const char* name) const { return (folder_.path() / name).string(); }
     void write(const char* name, const std::vector<uint8_t>& bytes) const {
         std::ofstream(folder_.path() / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -73,6 +80,7 @@ class FilesPc {
     }
 
     test::TempFolder folder_;
+    host::SoundCodecs codecs_;
     pc::Machine machine_;
     pc::MachineBinding binding_;
     bool ready_ = false;
@@ -89,6 +97,28 @@ void BM_SmpImport60Seconds(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
 BENCHMARK(BM_SmpImport60Seconds)->Unit(benchmark::kMillisecond);
+
+// 10 s of a tone at 48 kHz in two channels: mixed, resampled to 32 kHz, fitted and dithered.
+void BM_SoundImport10Seconds48kStereo(benchmark::State& state) {
+    FilesPc pc;
+    if (!pc.ready()) return state.SkipWithError("mode 10h not set");
+    const test::SoundSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2};
+    if (!test::write_sound(pc.path("LONG.WAV"), spec, test::sine(440, spec, 0.5, 480000)))
+        return state.SkipWithError("the file was not written");
+    for (auto _ : state) {
+        if (load_sound_file("LONG.WAV") != 1) return state.SkipWithError("the import failed");
+    }
+}
+BENCHMARK(BM_SoundImport10Seconds48kStereo)->Unit(benchmark::kMillisecond);
+
+void BM_WavExport(benchmark::State& state) {
+    FilesPc pc;
+    if (!pc.ready()) return state.SkipWithError("mode 10h not set");
+    for (auto _ : state) {
+        if (save_wav_file("WHOLE.WAV") != 1) return state.SkipWithError("the export failed");
+    }
+}
+BENCHMARK(BM_WavExport)->Unit(benchmark::kMillisecond);
 
 void BM_SyxImport(benchmark::State& state) {
     FilesPc pc;

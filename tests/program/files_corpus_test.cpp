@@ -8,6 +8,7 @@
 
 #include "files/file_612.h"
 #include "files/file_smp.h"
+#include "files/file_sound.h"
 #include "files/file_syx.h"
 #include "support/sample_feed.h"
 
@@ -32,6 +33,7 @@ const Harness HARNESSES[] = {
     {"load_syx", feed_as_file<load_syx_file>},
     {"load_smp", feed_as_file<load_smp_file>},
     {"wave_stream", test::feed_wave_stream},
+    {"load_sound", feed_as_file<load_sound_file>},
 };
 
 std::vector<uint8_t> bytes_of(const fs::path& file) {

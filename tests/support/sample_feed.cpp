@@ -13,6 +13,7 @@
 #include "pc/dos.h"
 #include "pc/lib/dos.h"
 #include "pc/lib/memory.h"
+#include "pc/sound_service.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"
 #include "support/sample_memory.h"
@@ -111,6 +112,7 @@ FeedPc::FeedPc() : machine_(config_for(folder_)), binding_(machine_) {
     hooks_install();
     sample_store = pc::dos_alloc_far(SAMPLE_STORE_BYTES);
     folder_.write(PROBE_NAME, "probe");
+    machine_.sound().set_codecs(&codecs_);
 }
 
 FeedResult feed_file(FeedPc& pc, const char* name, uint8_t (*load)(const char* path), const uint8_t* data,

@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the sample readers and to the wave-data fetch, and says whether the
 // program kept its promises: a refused input leaves the sample in memory as it was, and no input
 // leaves far memory or an open file behind. Shared by the fuzzing harnesses and by the test that
-// replays their corpora, so it needs nothing beyond the program and the emulated PC.
+// replays their corpora, so it needs nothing beyond the program, the emulated PC and the host's
+// sound file codecs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "host/sound_codecs.h"
 #include "pc/machine.h"
 #include "support/temp_folder.h"
 
@@ -17,7 +19,8 @@ enum class FeedResult { Loaded, Refused, ChangedOnRefusal, KeptMemory, KeptFile 
 const char* feed_result_text(FeedResult r);
 
 // A PC on a virtual clock with C: on a fresh temporary folder (removed at the end), its graphics
-// screen set, the program's interrupt hooks in and the sample store allocated; bound as current.
+// screen set, the program's interrupt hooks in, the sample store allocated and the host's sound file
+// codecs behind its sound file service; bound as current.
 class FeedPc {
   public:
     FeedPc();
@@ -26,6 +29,7 @@ class FeedPc {
 
   private:
     TempFolder folder_;
+    host::SoundCodecs codecs_;
     pc::Machine machine_;
     pc::MachineBinding binding_;
 

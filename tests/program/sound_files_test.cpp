@@ -176,6 +176,42 @@ TEST(SoundFiles, ReadsWavAiffAndFlacOfAnyShapeAndTellsOnThePanel) {
     }
 }
 
+// The host's sound output as the PC hands it the values; none when `present` is false.
+struct HeardAudio final : pc::Audio {
+    explicit HeardAudio(bool output) : present(output) {}
+    void beep(unsigned, unsigned) override {}
+    bool play(const std::vector<int16_t>& values, unsigned hz) override {
+        heard = values;
+        rate = hz;
+        return present;
+    }
+    bool present;
+    std::vector<int16_t> heard;
+    unsigned rate = 0;
+};
+
+// F12 in the window asks at the main loop: the store goes out as 16-bit values at the sound rate;
+// with no sound output the status line says so.
+TEST(SoundFiles, AListenRequestPlaysTheStoreOrTellsThereIsNoSoundOutput) {
+    for (const bool present : {true, false}) {
+        pc::MachineConfig config;
+        config.sound_rate = 16000;
+        SoundTransfer x(config);
+        HeardAudio audio(present);
+        x.machine().set_audio(&audio);
+        midi_test::store_fill(x.sim->memory());
+        x.machine().sound().request_listen();
+        EXPECT_EQ(host_request_handler(nullptr, 0), CONSUMED);
+        EXPECT_EQ(host_request_handler(nullptr, 0), 0) << "asked once, played once";
+        ASSERT_EQ(audio.heard.size(), SAMPLE_COUNT);
+        for (uint16_t i = 0; i < SAMPLE_COUNT; ++i)
+            ASSERT_EQ(audio.heard[i], (sample_get(i) - 0x800) * 16) << i;
+        EXPECT_EQ(audio.rate, 16000u);
+        EXPECT_EQ(x.f.cells(2, 44, 28) == "No sound output to listen on", !present);
+        x.machine().set_audio(nullptr);
+    }
+}
+
 struct SaveCase {
     const char* typed;
     const char* file;

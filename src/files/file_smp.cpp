@@ -24,7 +24,6 @@ constexpr TextField TYPE_FIELD = {0, 18}, VERSION_FIELD = {18, 4}, COMMENT_FIELD
 // Rates from this many thousand samples a second on are not believed.
 constexpr int32_t RATE_LIMIT_THOUSANDS = 50000;
 
-constexpr int16_t PANEL_ROW = 5, PANEL_COL = 8;
 constexpr uint8_t VALUE_ATTRIBUTE = 0x71;
 constexpr uint16_t NAME_ROW = 11, NAME_COL = 16;
 constexpr uint16_t TYPE_ROW = 12, TYPE_COL = 21;
@@ -180,9 +179,5 @@ uint8_t read_smp(const char* path, SampleHeader*) {
 }  // namespace
 
 uint8_t load_smp_file(const char* path) {
-    PanelSave* panel = panel_show(&smp_conversion_panel);
-    const uint8_t ok = staged_load(path, read_smp);
-    if (ok) header_set_defaults();
-    panel_close(PANEL_ROW, PANEL_COL, panel);
-    return ok;
+    return imported_load(path, &smp_conversion_panel, read_smp);
 }

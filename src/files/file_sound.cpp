@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int16_t PANEL_ROW = 5, PANEL_COL = 8;
 constexpr uint8_t VALUE_ATTRIBUTE = 0x71;
 constexpr uint16_t NAME_ROW = 11, TYPE_ROW = 12, FRAMES_ROW = 13, CONVERSION_ROW = 14, OUTPUT_ROW = 15,
                    CUT_ROW = 16, VALUE_COL = 32;
@@ -146,11 +145,7 @@ void store_values(int16_t* values) {
 }
 
 uint8_t load_sound_file(const char* path) {
-    PanelSave* panel = panel_show(&sound_conversion_panel);
-    const uint8_t ok = staged_load(path, read_sound);
-    if (ok) header_set_defaults();
-    panel_close(PANEL_ROW, PANEL_COL, panel);
-    return ok;
+    return imported_load(path, &sound_conversion_panel, read_sound);
 }
 
 uint8_t save_wav_file(const char* path) {

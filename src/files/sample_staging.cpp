@@ -38,3 +38,11 @@ uint8_t staged_load(const char* path, SampleReader read) {
     staging_end(s, ok ? &header : nullptr);
     return ok;
 }
+
+uint8_t imported_load(const char* path, const PanelDef* panel, SampleReader read) {
+    PanelSave* save = panel_show(panel);
+    const uint8_t ok = staged_load(path, read);
+    if (ok) header_set_defaults();
+    panel_close(panel->row1, panel->col1, save);
+    return ok;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "sample/sample_store.h"
+#include "screen/panels.h"
 
 // Reads the file at `path` into the store that sample_store points at and into `header`; 1 when
 // the file was read whole and well-formed.
@@ -14,3 +15,6 @@ using SampleReader = uint8_t (*)(const char* path, SampleHeader* header);
 // header in memory; on 1 the copy becomes the sample in memory. 0 also when the copy block cannot
 // be had. The sample in memory is left alone however `read` ends, an exception included.
 uint8_t staged_load(const char* path, SampleReader read);
+// An import of a foreign file: staged_load under `panel` (open while the file is read); on 1 the
+// header gets the defaults.
+uint8_t imported_load(const char* path, const PanelDef* panel, SampleReader read);

@@ -36,7 +36,9 @@ void info_of(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo& info) {
         if ((sf.format & SF_FORMAT_SUBMASK) == b.subtype) info.bits = b.bits;
     info.rate = static_cast<uint32_t>(sf.samplerate);
     info.channels = static_cast<uint16_t>(std::min(sf.channels, 0xFFFF));
-    const auto frames = static_cast<uint64_t>(sf.frames);
+    // No file holds more; the sums below stay far from overflow.
+    constexpr uint64_t FRAMES_LIMIT = uint64_t{1} << 40;
+    const auto frames = std::min(static_cast<uint64_t>(sf.frames), FRAMES_LIMIT);
     info.frames = static_cast<uint32_t>(std::min<uint64_t>(frames, UINT32_MAX));
     info.resampled = info.rate != rate;
     const uint64_t total = (frames * rate + info.rate - 1) / info.rate;

@@ -34,6 +34,9 @@ struct SoundTransfer : Transfer {
     // The file dropped on the window and taken at the main loop.
     size_t drop(const std::string& host_path, std::vector<Step> steps) {
         machine().sound().drop(host_path);
+        return main_loop_pass(std::move(steps));
+    }
+    size_t main_loop_pass(std::vector<Step> steps) {
         return run(
             [] {
                 host_request_handler(nullptr, 0);
@@ -174,6 +177,23 @@ TEST(SoundFiles, ReadsWavAiffAndFlacOfAnyShapeAndTellsOnThePanel) {
         }
         EXPECT_TRUE(midi_test::samples_of(x.sim->memory()) == samples) << c.name << ": sent to the S612";
     }
+}
+
+// A file dropped while a command runs waits for the main loop: the command goes on undisturbed.
+TEST(SoundFiles, ADropWhileACommandRunsWaitsForTheMainLoop) {
+    SoundTransfer x;
+    const test::SoundSpec spec;
+    ASSERT_TRUE(test::write_sound(x.path("TONE.WAV"), spec, test::sine(1000, spec, 0.5, 4410)));
+    const std::string before = sample_memory();
+    const Step prompt = {
+        FILENAME_PROMPT, {KEY_ESC}, [&](pc::Machine& m) { m.sound().drop(x.path("TONE.WAV")); }};
+    EXPECT_EQ(x.run(save_to_disk, {prompt}), 1u);
+    EXPECT_TRUE(sample_memory() == before);
+    EXPECT_TRUE(x.machine().sound().drop_waiting());
+    EXPECT_EQ(x.main_loop_pass({{TRANSFER, {}}}), 1u);
+    EXPECT_FALSE(x.machine().sound().drop_waiting());
+    // A tenth of a second of the tone at -6 dB, then silence.
+    EXPECT_NEAR(test::level_db(store()), -6.02 + 10 * std::log10(3200.0 / SAMPLE_COUNT), 0.2);
 }
 
 // The host's sound output as the PC hands it the values; none when `present` is false.

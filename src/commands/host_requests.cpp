@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint16_t DROP_PATH_BYTES = 128;
 constexpr uint16_t NOTICE_ROW = 2, NOTICE_COL = 44;  // the status line, left of the format field
-constexpr uint8_t NOTICE_ATTRIBUTE = 0x30;  // black on cyan, as the status line
+constexpr uint8_t NOTICE_ATTRIBUTE = 0x30;           // black on cyan, as the status line
 
 void listen() {
     auto* values = reinterpret_cast<int16_t*>(pc::dos_alloc_far(SAMPLE_COUNT * sizeof(int16_t)));

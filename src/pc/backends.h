@@ -41,10 +41,7 @@ class Audio {
     virtual ~Audio() = default;
     virtual void beep(unsigned frequency_hz, unsigned duration_ms) = 0;
     // Plays 16-bit mono values at `rate`; false when there is no sound output.
-    virtual bool play(const std::vector<int16_t>& values, unsigned rate) {
-        (void)values, (void)rate;
-        return false;
-    }
+    virtual bool play(const std::vector<int16_t>& /*values*/, unsigned /*rate*/) { return false; }
 };
 
 // The host's sound file codecs: one file open for reading at a time.

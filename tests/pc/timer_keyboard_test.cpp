@@ -4,6 +4,7 @@
 #include "pc/lib/bios.h"
 #include "pc/lib/cpu.h"
 #include "pc/lib/dos.h"
+#include "pc/lib/program.h"
 #include "pc/timer.h"
 #include "support/test_machine.h"
 
@@ -58,6 +59,26 @@ TEST(Keyboard, TestLeavesTheKeyAndWaitTakesIt) {
     EXPECT_EQ(pc::bios_key_wait(), 0x1C0D);
     EXPECT_GE(t.now_ms(), 100u);
     EXPECT_FALSE(pc::bios_key_ready(&code));
+}
+
+// The wait turns interrupts on so keys come, and gives the caller's flag back, also when a closed
+// window ends the wait from inside.
+TEST(Keyboard, TheWaitGivesBackTheCallersInterruptFlagHoweverItEnds) {
+    for (const bool closed : {false, true}) {
+        test::TestMachine t;
+        t.input.at_ms(100, [closed](pc::Machine& m) {
+            if (closed)
+                m.request_close();
+            else
+                m.keyboard().press(0x1C0D);
+        });
+        pc::cpu_disable_interrupts();
+        if (closed)
+            EXPECT_THROW(pc::bios_key_wait(), pc::CloseRequest);
+        else
+            EXPECT_EQ(pc::bios_key_wait(), 0x1C0D);
+        EXPECT_FALSE(t.machine.interrupts_enabled()) << (closed ? "closed" : "a key");
+    }
 }
 
 TEST(Keyboard, CtrlBreakCallsVector1BhAndLeavesAZeroKey) {

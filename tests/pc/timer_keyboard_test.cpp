@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "pc/bios_keyboard.h"
 #include "pc/lib/bios.h"
 #include "pc/lib/cpu.h"
@@ -96,6 +98,17 @@ TEST(Keyboard, AFullBufferDropsTheSixteenthKey) {
     for (uint16_t k = 1; k <= 15; ++k) EXPECT_EQ(pc::bios_key_wait(), k);
     uint16_t code = 0;
     EXPECT_FALSE(pc::bios_key_ready(&code));
+}
+
+// Scripted input comes at the window's pace: a pump one period after the last, never sooner, and
+// an idle machine takes what is due as it comes.
+TEST(TimedInput, IsPumpedOnePeriodAfterTheLastPumpAtTheSoonest) {
+    test::TestMachine t;
+    std::vector<uint64_t> taken;
+    for (const uint64_t ms : {100, 101, 103, 200, 204})
+        t.input.at_ms(ms, [&taken](pc::Machine& m) { taken.push_back(m.clock().now() / pc::NS_PER_MS); });
+    t.run_for_ms(300);
+    EXPECT_EQ(taken, (std::vector<uint64_t>{100, 105, 105, 200, 205}));
 }
 
 TEST(Ports, UnknownPortsFloatAndThePicMaskReadsBack) {

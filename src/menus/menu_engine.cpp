@@ -5,12 +5,8 @@
 #include "screen/display.h"
 #include "screen/input.h"
 
-namespace {
-
 constexpr MenuState MENU_STATE_AT_LOAD = {0, NO_SELECTION, NO_SELECTION, NO_SELECTION, NO_SELECTION,
                                           0, nullptr};
-
-}  // namespace
 
 MenuState menu_state = MENU_STATE_AT_LOAD;
 

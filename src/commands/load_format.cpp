@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files/change_to_path.h"
+#include "frame/program_load.h"
 #include "screen/display.h"
 #include "screen/input.h"
 
@@ -15,6 +16,12 @@ const LoadFormatEntry LOAD_FORMATS[LOAD_FORMAT_COUNT] = {
 LoadFormat load_format = 0;
 char current_mask[6] = "*.612";
 uint8_t format_dir_chosen[LOAD_FORMAT_COUNT] = {};
+
+void load_format_load() {
+    load_format = 0;
+    std::strcpy(current_mask, LOAD_FORMATS[0].mask);
+    std::memset(format_dir_chosen, 0, sizeof format_dir_chosen);
+}
 
 namespace {
 

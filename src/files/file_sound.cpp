@@ -8,6 +8,7 @@
 #include "files/safe_save.h"
 #include "files/sample_formats.h"
 #include "files/sample_staging.h"
+#include "frame/program_load.h"
 #include "pc/lib/memory.h"
 #include "pc/lib/sound.h"
 #include "screen/display.h"
@@ -138,6 +139,12 @@ uint8_t save_sound(const char* path, uint8_t container) {
 }
 
 }  // namespace
+
+void file_sound_load() {
+    dither_state = DITHER_SEED;
+    image_bytes = nullptr;
+    image_size = 0;
+}
 
 void store_values(int16_t* values) {
     for (uint16_t i = 0; i < SAMPLE_COUNT; ++i)

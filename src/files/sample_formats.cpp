@@ -8,6 +8,7 @@
 #include "files/file_smp.h"
 #include "files/file_sound.h"
 #include "files/file_syx.h"
+#include "frame/program_load.h"
 
 // clang-format off
 const SampleFormat SAMPLE_FORMATS[] = {
@@ -22,6 +23,10 @@ const SampleFormat SAMPLE_FORMATS[] = {
 // clang-format on
 
 char sample_read_reason[SAMPLE_READ_REASON_BYTES];
+
+void sample_formats_load() {
+    sample_read_reason[0] = '\0';
+}
 
 const SampleFormat& sample_format_for(const char* extension) {
     const SampleFormat* f = SAMPLE_FORMATS;

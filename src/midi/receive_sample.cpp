@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/program_load.h"
 #include "midi/s612_messages.h"
 #include "midi/transfer_progress.h"
 #include "sample/sample_store.h"
@@ -41,4 +42,8 @@ int16_t receive_wave() {
     const int16_t ok = receive_blocks();
     if (ok) std::memcpy(sample_store, wave_staging, SAMPLE_STORE_BYTES);
     return ok;
+}
+
+void receive_sample_load() {
+    std::memset(wave_staging, 0, sizeof wave_staging);
 }

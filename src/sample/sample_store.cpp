@@ -2,9 +2,14 @@
 
 #include <cstring>
 
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 
 uint8_t* sample_store = nullptr;
+
+void sample_store_load() {
+    sample_store = nullptr;
+}
 
 uint16_t sample_get(uint16_t index) {
     const uint8_t* b = sample_store + 3 * (index / 2);

@@ -140,7 +140,7 @@ TEST(SoundFiles, ReadsWavAiffAndFlacOfAnyShapeAndTellsOnThePanel) {
          "0"},
         {"S.FLA",
          {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 32000, 3},
-         1000,
+         20000,
          "FLAC 32000 Hz 3 ch 16 bit",
          "none, already 32000 Hz",
          "0"},

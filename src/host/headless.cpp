@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "host/host_wait.h"
 #include "host/png.h"
 #include "host/screen_reader.h"
 #include "pc/bios_keyboard.h"
@@ -95,6 +96,10 @@ bool ScriptRunner::ready_for_input(pc::Machine& m, pc::Nanoseconds now) {
 
 pc::Nanoseconds ScriptRunner::next_pump(pc::Nanoseconds now) const {
     return finished_ ? NEVER : std::max(now, resume_);
+}
+
+void ScriptRunner::wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) {
+    wait_readable(clock, deadline, {line});
 }
 
 std::optional<pc::Nanoseconds> ScriptRunner::step(const ScriptCommand& c, pc::Machine& m,

@@ -27,6 +27,7 @@ class ScriptRunner final : public pc::Input {
 
     void pump(pc::Machine& machine) override;
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
+    void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override;
 
     // The program has ended: text the script still waits for will never come.
     void program_ended();

@@ -10,16 +10,17 @@ namespace {
 // Beyond this a stream that takes nothing is given up at close.
 constexpr auto DRAIN_PATIENCE = std::chrono::seconds(1);
 constexpr auto DRAIN_POLL = std::chrono::milliseconds(1);
-// Bytes that may wait for a stream that does not take them: far more than one whole sample.
-constexpr size_t WAITING_LIMIT = 1 << 20;
 // Bytes gone from the front of the queue before it is moved down.
 constexpr size_t COMPACT_AFTER = 4096;
 
 }  // namespace
 
 void StreamLink::send(uint8_t byte, pc::Nanoseconds) {
-    if (failed_) return;
-    if (waiting_.size() - waiting_from_ < WAITING_LIMIT) waiting_.push_back(byte);
+    if (!ready()) {
+        failed_ = true;  // a byte lost is a link that can no longer be trusted
+        return;
+    }
+    waiting_.push_back(byte);
     flush();
 }
 

@@ -23,12 +23,13 @@ namespace pc {
 namespace {
 
 constexpr Nanoseconds PRESENT_PERIOD = NS_PER_MS * 1000 / 60;
-// How long a real-time idle wait may last before the machine looks around again. Every device
-// with a time of its own is due sooner anyway; a shorter wait only costs the host CPU while the
-// program polls (2 ms: about 3 % of a core in a window, 10 ms: about 1 %).
-constexpr Nanoseconds MAX_IDLE_WAIT = 10 * NS_PER_MS;
+// How long a real-time idle wait may last before the machine looks around again. The timer ticks
+// sooner, and a MIDI line without a time of its own wakes the wait through its descriptor.
+constexpr Nanoseconds MAX_IDLE_WAIT = 100 * NS_PER_MS;
 constexpr Nanoseconds NEVER = UINT64_MAX;
 constexpr uint8_t REAL_CLOCK_STRIDE = 64;
+// Polls in a row, with no other call between, that make a wait loop (a mouse snapshot is three).
+constexpr uint8_t WAITING_POLLS = 8;
 
 Machine* bound = nullptr;
 
@@ -46,7 +47,12 @@ void bind_machine(Machine* machine) {
     bound = machine;
 }
 Machine& platform_call() {
+    bound->progress();
     bound->interrupt_point();
+    return *bound;
+}
+Machine& platform_poll() {
+    bound->poll_point();
     return *bound;
 }
 
@@ -91,6 +97,15 @@ void Machine::interrupt_point() {
     }
 }
 
+void Machine::poll_point() {
+    if (++polls_in_row_ < WAITING_POLLS || !interrupts_enabled_ || in_service_) {
+        interrupt_point();
+        return;
+    }
+    polls_in_row_ = 0;
+    idle();
+}
+
 // Reading the host's clock costs more than most platform calls take, and a redraw makes
 // them by the hundred thousand. On the real clock it is read at one point in REAL_CLOCK_STRIDE,
 // a delay of a few calls, unless something asked to be seen at once.
@@ -124,6 +139,7 @@ void Machine::compute_next_due(Nanoseconds now) {
 }
 
 void Machine::idle(Nanoseconds limit) {
+    polls_in_row_ = 0;
     const Nanoseconds now = clock_->now();
     compute_next_due(now);
     if (clock_->is_virtual()) {
@@ -131,15 +147,20 @@ void Machine::idle(Nanoseconds limit) {
         if (until != NEVER) clock_->wait_until(until);
     } else {
         const Nanoseconds deadline = std::min({next_due_, limit, now + MAX_IDLE_WAIT});
-        if (input_) {
-            input_->wait(*clock_, deadline);
-        } else {
-            clock_->wait_until(deadline);
-        }
+        if (!clock_->run_ahead_to(deadline)) host_wait(deadline);
     }
     ++idle_count_;
     reschedule();  // the wait is over: look at the clock now, not a stride later
     interrupt_point();
+}
+
+void Machine::host_wait(Nanoseconds deadline) {
+    const int line = midi_link_ ? midi_link_->descriptor() : -1;
+    if (input_) {
+        input_->wait(*clock_, deadline, line);
+    } else {
+        clock_->wait_until(deadline);
+    }
 }
 
 void Machine::raise_interrupt(uint8_t n, Registers& regs) {

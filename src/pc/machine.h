@@ -111,6 +111,11 @@ class Machine {
 
     // Charged and checked by every platform call.
     void interrupt_point();
+    // The interrupt point of a call that only looks (flags, a port): a run of them with nothing
+    // else between is a program waiting, and the machine idles until its next event.
+    void poll_point();
+    // A look found something new (a received byte): the run of polls starts again.
+    void progress() { polls_in_row_ = 0; }
     // The program polled (key test, status port) and found nothing new: wait for the next event,
     // or until `limit` if that comes first.
     void idle(Nanoseconds limit = UINT64_MAX);
@@ -136,6 +141,7 @@ class Machine {
 
   private:
     void service(Nanoseconds now);
+    void host_wait(Nanoseconds deadline);
     void compute_next_due(Nanoseconds now);
     bool clock_read_skipped();
 
@@ -170,6 +176,7 @@ class Machine {
     bool interrupts_enabled_ = true;
     bool in_service_ = false;
     uint8_t points_unread_ = 0;  // interrupt points since the real clock was last read
+    uint8_t polls_in_row_ = 0;
     uint64_t idle_count_ = 0;
     bool close_requested_ = false;
     bool close_delivered_ = false;
@@ -184,6 +191,8 @@ void bind_machine(Machine* machine);
 // What every platform call of the program's library starts with: the current machine, its
 // interrupt point passed.
 Machine& platform_call();
+// The same for a call that only looks and changes nothing.
+Machine& platform_poll();
 
 class MachineBinding {
   public:

@@ -168,8 +168,13 @@ std::optional<pc::Nanoseconds> ScriptRunner::click(const ScriptCommand& c, pc::M
 
 std::optional<pc::Nanoseconds> ScriptRunner::wait_for_text(const ScriptCommand& c, pc::Machine& m,
                                                            pc::Nanoseconds now) {
+    // The screen is read once at the start and then only when it has changed.
+    if (phase_ == 0 || m.screen_changes() != screen_read_at_) {
+        screen_read_at_ = m.screen_changes();
+        text_shown_ = ScreenReader(m).contains(c.text);
+    }
     phase_ = 1;
-    const bool shown = ScreenReader(m).contains(c.text);
+    const bool shown = text_shown_;
     if (shown == (c.op == ScriptOp::WaitText)) return std::nullopt;
     const pc::Nanoseconds limit = started_ + c.ms * pc::NS_PER_MS;
     if (now >= limit) {

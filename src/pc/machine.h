@@ -137,7 +137,12 @@ class Machine {
     Frame render(bool with_pointer);
     void present_now();
     // Video memory or the pointer changed since the last presentation.
-    void mark_dirty() { dirty_ = true; }
+    void mark_dirty() {
+        dirty_ = true;
+        ++screen_changes_;
+    }
+    // Counts the changes of the screen, for a reader to know when to look again.
+    uint64_t screen_changes() const { return screen_changes_; }
 
   private:
     void service(Nanoseconds now);
@@ -181,6 +186,7 @@ class Machine {
     bool close_requested_ = false;
     bool close_delivered_ = false;
     bool dirty_ = true;
+    uint64_t screen_changes_ = 0;
     Nanoseconds next_due_ = 0;
     Nanoseconds next_present_ = 0;
 };

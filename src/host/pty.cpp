@@ -16,7 +16,10 @@ namespace host {
 namespace {
 
 // Before anyone has opened the slave, some kernels report a hang-up at once; look again later.
-constexpr timespec NOBODY_YET = {0, 10'000'000};
+constexpr timespec NOBODY_YET = {0, 20'000'000};
+// Replies go a slice ahead of their wire times, in one write a slice: the reader's clock runs that
+// far ahead of the host's anyway, and a wake a byte costs more than the bytes.
+constexpr pc::Nanoseconds BURST = pc::RealClock::SLICE;
 
 timespec until(pc::Nanoseconds from, pc::Nanoseconds to) {
     const pc::Nanoseconds wait = to > from ? to - from : 0;
@@ -81,7 +84,7 @@ void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock) {
     for (;;) {
         const pc::Nanoseconds now = clock.now();
         const pc::Nanoseconds next = peer.next_arrival(now);
-        const timespec wait = until(now, next);
+        const timespec wait = until(now + BURST, next);
         pollfd p = {fd, POLLIN, 0};
         const int ready = ppoll(&p, 1, next == UINT64_MAX ? nullptr : &wait, nullptr);
         if (ready > 0) {
@@ -91,7 +94,7 @@ void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock) {
             if (got < 0) nanosleep(&NOBODY_YET, nullptr);
         }
         due.clear();
-        peer.receive(due, clock.now());
+        peer.receive(due, clock.now() + BURST);
         if (!write_all(fd, due)) return;
     }
 }

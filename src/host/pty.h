@@ -22,7 +22,7 @@ struct Pty {
 std::optional<Pty> open_pty(std::string& error);
 
 // Serves `peer` on `fd`: every byte read is handed to it as arrived now, and every byte it has
-// due is written when it is due. Returns when the other side has closed the line.
+// due is written when it is due, a slice at a time. Returns when the other side has closed the line.
 void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock);
 
 }  // namespace host

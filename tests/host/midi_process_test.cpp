@@ -38,22 +38,27 @@ class MidiProcess : public ::testing::Test {
     std::string dir_;
 };
 
+// Finds the S612 with Ctrl-A and dumps the screen that says so into `dump`, then closes.
+std::string connection_script(const std::string& dump) {
+    return "waittext Korvanta, V 2.00\n"
+           "key enter\n"
+           "waitgone Korvanta, V 2.00\n"
+           "key ctrl+a\n"
+           "waittext \" CONNECTED AT CH 1 \" 30000\n"
+           "dump " +
+           dump +
+           "\n"
+           "key enter\n"
+           "waitgone \" CONNECTED AT CH 1 \"\n"
+           "close\n";
+}
+
 TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
-    test::ChildProcess sim({S612SIM_BINARY, "--pty"}, {}, path("sim.txt"), path("sim-err.txt"));
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--once"}, {}, path("sim.txt"), path("sim-err.txt"));
     const std::string line = simulator_line(sim);
     ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
 
-    std::ofstream(path("script.txt")) << "waittext Korvanta, V 2.00\n"
-                                         "key enter\n"
-                                         "waitgone Korvanta, V 2.00\n"
-                                         "key ctrl+a\n"
-                                         "waittext \" CONNECTED AT CH 1 \" 30000\n"
-                                         "dump " +
-                                             path("connected.txt") +
-                                             "\n"
-                                             "key enter\n"
-                                             "waitgone \" CONNECTED AT CH 1 \"\n"
-                                             "close\n";
+    std::ofstream(path("script.txt")) << connection_script(path("connected.txt"));
     test::ChildProcess korvanta(
         {KORVANTA_BINARY, "--headless", "--midi", "device:" + line, "--script", path("script.txt")}, {},
         path("out.txt"), path("err.txt"));
@@ -62,8 +67,27 @@ TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
     const std::string dump = test::read_file(path("connected.txt"));
     EXPECT_NE(dump.find("ATTEMPTING S612 DETECTION AND CONNECTION"), std::string::npos) << dump;
     EXPECT_NE(dump.find(" CONNECTED AT CH 1 "), std::string::npos) << dump;
-    // The line closed with the program: the simulator ends by itself.
+    // The line closed with the program: a simulator told --once ends by itself.
     EXPECT_EQ(sim.wait(10s), 0);
+}
+
+// A sampler stays on when a program hangs up: the next one finds it on the same line.
+TEST_F(MidiProcess, TheSimulatorServesTheSameLineToOneProgramAfterAnother) {
+    test::ChildProcess sim({S612SIM_BINARY, "--pty"}, {}, path("sim.txt"), path("sim-err.txt"));
+    const std::string line = simulator_line(sim);
+    ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
+    std::ofstream(path("script.txt")) << connection_script(path("connected.txt"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        std::filesystem::remove(path("connected.txt"));
+        test::ChildProcess korvanta(
+            {KORVANTA_BINARY, "--headless", "--midi", "device:" + line, "--script", path("script.txt")}, {},
+            path("out.txt"), path("err.txt"));
+        ASSERT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+        const std::string dump = test::read_file(path("connected.txt"));
+        EXPECT_NE(dump.find(" CONNECTED AT CH 1 "), std::string::npos) << dump;
+    }
+    EXPECT_EQ(sim.wait(300ms), -1) << "the simulator ended with its client";
 }
 
 // A sample the test makes itself: header, reserved bytes left zero, and any packed store.
@@ -79,7 +103,7 @@ TEST_F(MidiProcess, SaveFetchesTheSimulatorsSampleOverTheLine) {
     std::ofstream(path("S612.612"), std::ios::binary) << file;
     // Unpaced, and each reply a little late so that the transfer panel stays to be seen: the line is
     // what is tested here, not its speed.
-    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-delay", "300",
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--once", "--sim-pacing", "off", "--sim-delay", "300",
                             "--sim-block", "4096", "--sim-sample", path("S612.612")},
                            {}, path("sim.txt"), path("sim-err.txt"));
     const std::string line = simulator_line(sim);
@@ -114,7 +138,7 @@ TEST_F(MidiProcess, SaveFetchesTheSimulatorsSampleOverTheLine) {
 TEST_F(MidiProcess, SaveThenLoadCarryTheSampleBothWaysOverTheLine) {
     const std::string sample = sample_file();
     std::ofstream(path("held.612"), std::ios::binary) << sample;
-    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-delay", "300",
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--once", "--sim-pacing", "off", "--sim-delay", "300",
                             "--sim-block", "4096", "--sim-sample", path("held.612")},
                            {}, path("sim.txt"), path("sim-err.txt"));
     const std::string line = simulator_line(sim);

@@ -1,13 +1,16 @@
 // The program against the stand-alone simulated S612 over a real pseudo-terminal: two processes
 // with a raw byte line between them, on the real clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "host/pty.h"
 #include "support/child_process.h"
 
 namespace {
@@ -172,3 +175,27 @@ TEST_F(MidiProcess, SaveThenLoadCarryTheSampleBothWaysOverTheLine) {
 }
 
 }  // namespace
+
+// A peer that stops reading: once the line and the link's wire-second of bytes are full, the card
+// stays busy and the send ends in its error window, as in front of a stuck card.
+TEST_F(MidiProcess, ASendIntoALineNobodyReadsEndsInTheSendError) {
+    std::ofstream(path("c/HELD.612"), std::ios::binary) << sample_file();
+    std::string error;
+    const std::optional<host::Pty> pty = host::open_pty(error);
+    ASSERT_TRUE(pty) << error;
+    std::ofstream(path("script.txt")) << "waittext \"Korvanta, V 2.00\"\n"
+                                         "key enter\n"
+                                         "waitgone \"Korvanta, V 2.00\"\n"
+                                         "key ctrl+l\n"
+                                         "waittext HELD.612\n"
+                                         "key enter\n"
+                                         "waittext \"Error sending data to S612!\" 20000\n"
+                                         "key enter\n"
+                                         "waitgone \"Error sending data to S612!\"\n";
+    test::ChildProcess korvanta(
+        {KORVANTA_BINARY, "--headless", "--no-midi-pacing", "--midi", "device:" + pty->slave_path, "--drive",
+         "C=" + path("c"), "--script", path("script.txt")},
+        {}, path("out.txt"), path("err.txt"));
+    EXPECT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+    close(pty->master);
+}

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace host {
@@ -17,9 +18,15 @@ namespace {
 
 // Before anyone has opened the slave, some kernels report a hang-up at once; look again later.
 constexpr timespec NOBODY_YET = {0, 20'000'000};
-// Replies go a slice ahead of their wire times, in one write a slice: the reader's clock runs that
-// far ahead of the host's anyway, and a wake a byte costs more than the bytes.
+// Replies go up to a slice ahead of their wire times, in one write a slice: the reader's clock runs
+// that far ahead of the host's anyway, and a wake a byte costs more than the bytes.
 constexpr pc::Nanoseconds BURST = pc::RealClock::SLICE;
+constexpr uint8_t END_OF_EXCLUSIVE = 0xF7;
+
+struct Timed {
+    pc::Nanoseconds at;
+    uint8_t byte;
+};
 
 timespec until(pc::Nanoseconds from, pc::Nanoseconds to) {
     const pc::Nanoseconds wait = to > from ? to - from : 0;
@@ -53,6 +60,24 @@ ssize_t read_into(int fd, pc::MidiLink& peer, pc::Clock& clock) {
     return n;
 }
 
+// What is due by `now`, and what is due within the next burst, up to the end of a message: that goes
+// at its own time, since the other side answers it, and its turn is then the wire's.
+void take_burst(pc::MidiLink& peer, pc::Nanoseconds now, std::vector<uint8_t>& due,
+                std::optional<Timed>& held) {
+    if (held && held->at > now) return;
+    if (held) due.push_back(held->byte);
+    held.reset();
+    for (pc::Nanoseconds at; !held && (at = peer.next_arrival(now)) <= now + BURST;) {
+        const size_t before = due.size();
+        peer.receive(due, at);
+        if (due.size() == before) break;
+        if (at > now && due.back() == END_OF_EXCLUSIVE) {
+            held = Timed{at, END_OF_EXCLUSIVE};
+            due.pop_back();
+        }
+    }
+}
+
 }  // namespace
 
 bool make_raw(int fd) {
@@ -80,11 +105,12 @@ std::optional<Pty> open_pty(std::string& error) {
 
 void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock) {
     std::vector<uint8_t> due;
+    std::optional<Timed> held;
     bool heard = false;
     for (;;) {
         const pc::Nanoseconds now = clock.now();
-        const pc::Nanoseconds next = peer.next_arrival(now);
-        const timespec wait = until(now + BURST, next);
+        const pc::Nanoseconds next = held ? held->at : peer.next_arrival(now);
+        const timespec wait = until(now, next);
         pollfd p = {fd, POLLIN, 0};
         const int ready = ppoll(&p, 1, next == UINT64_MAX ? nullptr : &wait, nullptr);
         if (ready > 0) {
@@ -94,7 +120,7 @@ void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock) {
             if (got < 0) nanosleep(&NOBODY_YET, nullptr);
         }
         due.clear();
-        peer.receive(due, clock.now() + BURST);
+        take_burst(peer, clock.now(), due, held);
         if (!write_all(fd, due)) return;
     }
 }

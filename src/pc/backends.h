@@ -55,6 +55,8 @@ class MidiLink {
     // A descriptor that turns readable when a byte arrives, for a link that cannot tell its
     // next arrival; -1 for none.
     virtual int descriptor() const { return -1; }
+    // The machine is about to sleep: what waits goes on the wire now, and the next receive looks.
+    virtual void before_wait() {}
 };
 
 }  // namespace pc

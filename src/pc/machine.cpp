@@ -121,7 +121,7 @@ void Machine::service(Nanoseconds now) {
     // Asked afresh each time: input may be queued at any moment by the host or a test.
     if (input_ && input_->next_pump(now) <= now) input_->pump(*this);
     for (size_t i = 0; i < scheduled_.size(); ++i) {
-        if (scheduled_[i]->next_event() <= now) scheduled_[i]->service(now);
+        if (scheduled_[i]->next_event(now) <= now) scheduled_[i]->service(now);
     }
     if (display_ && dirty_ && now >= next_present_) {
         present_now();
@@ -133,7 +133,7 @@ void Machine::service(Nanoseconds now) {
 
 void Machine::compute_next_due(Nanoseconds now) {
     Nanoseconds due = input_ ? input_->next_pump(now) : NEVER;
-    for (Scheduled* s : scheduled_) due = std::min(due, s->next_event());
+    for (Scheduled* s : scheduled_) due = std::min(due, s->next_event(now));
     if (display_ && dirty_) due = std::min(due, next_present_);
     next_due_ = std::max(due, now);
 }
@@ -155,6 +155,7 @@ void Machine::idle(Nanoseconds limit) {
 }
 
 void Machine::host_wait(Nanoseconds deadline) {
+    if (midi_link_) midi_link_->before_wait();
     const int line = midi_link_ ? midi_link_->descriptor() : -1;
     if (input_) {
         input_->wait(*clock_, deadline, line);

@@ -61,7 +61,7 @@ struct MachineConfig {
 class Scheduled {
   public:
     virtual ~Scheduled() = default;
-    virtual Nanoseconds next_event() const = 0;  // UINT64_MAX when nothing is due
+    virtual Nanoseconds next_event(Nanoseconds now) const = 0;  // UINT64_MAX when nothing is due
     virtual void service(Nanoseconds now) = 0;
 };
 

@@ -27,8 +27,7 @@ Mpu401::~Mpu401() {
     machine_.ports().release(MPU401_DATA);
 }
 
-Nanoseconds Mpu401::next_event() const {
-    const Nanoseconds now = machine_.clock().now();
+Nanoseconds Mpu401::next_event(Nanoseconds now) const {
     Nanoseconds next = NEVER;
     if (!machine_.config().mpu_busy_stuck && waiting_until_ > now) next = waiting_until_;
     if (MidiLink* link = machine_.midi_link()) next = std::min(next, link->next_arrival(now));

@@ -49,7 +49,7 @@ class Mpu401 final : public Scheduled {
     bool uart_mode() const { return uart_; }
     size_t bytes_waiting() const { return input_.size(); }
 
-    Nanoseconds next_event() const override;
+    Nanoseconds next_event(Nanoseconds now) const override;
     void service(Nanoseconds now) override;
 
   private:

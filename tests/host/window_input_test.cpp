@@ -124,11 +124,15 @@ TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleep
     ASSERT_TRUE(test::wait_for_file(dir_ + "/ready.txt", 30s)) << test::read_file(dir_ + "/err.txt");
     const Geometry g = window_geometry(display_, dir_);
     ASSERT_GT(g.width, 0);
-    std::this_thread::sleep_for(300ms);  // the title waits for a click only once it is drawn
 
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        if (std::string(s.name) == "zoom in") {
+        const std::string done = dir_ + "/" + s.name + ".txt";
+        if (std::string(s.name) == "the title") {
+            // The title drops a click that comes before it waits for one, as a quick hand's would.
+            for (int attempt = 0; attempt < 20 && !test::wait_for_file(done, 1s); ++attempt)
+                click(g, s.x, s.y);
+        } else if (std::string(s.name) == "zoom in") {
             // Held for two seconds: the program waits for the release asleep, not spinning.
             press(g, s.x, s.y);
             std::this_thread::sleep_for(200ms);
@@ -140,8 +144,7 @@ TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleep
         } else {
             click(g, s.x, s.y);
         }
-        EXPECT_TRUE(test::wait_for_file(dir_ + "/" + s.name + ".txt", 10s))
-            << test::read_file(dir_ + "/err.txt");
+        EXPECT_TRUE(test::wait_for_file(done, 10s)) << test::read_file(dir_ + "/err.txt");
     }
     EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir_ + "/err.txt");
 }

@@ -26,6 +26,7 @@ class MidiProcess : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    int connect_over(const std::string& line);
 
     // The pseudo-terminal the simulator printed, or empty.
     std::string simulator_line(test::ChildProcess& sim) {
@@ -41,19 +42,25 @@ class MidiProcess : public ::testing::Test {
     std::string dir_;
 };
 
-// Finds the S612 with Ctrl-A and dumps the screen that says so into `dump`, then closes.
-std::string connection_script(const std::string& dump) {
-    return "waittext Korvanta, V 2.00\n"
-           "key enter\n"
-           "waitgone Korvanta, V 2.00\n"
-           "key ctrl+a\n"
-           "waittext \" CONNECTED AT CH 1 \" 30000\n"
-           "dump " +
-           dump +
-           "\n"
-           "key enter\n"
-           "waitgone \" CONNECTED AT CH 1 \"\n"
-           "close\n";
+// Finds the S612 over `line` with Ctrl-A and dumps the screen that says so into connected.txt,
+// then closes; the program's exit status.
+int MidiProcess::connect_over(const std::string& line) {
+    std::filesystem::remove(path("connected.txt"));
+    std::ofstream(path("script.txt")) << "waittext Korvanta, V 2.00\n"
+                                         "key enter\n"
+                                         "waitgone Korvanta, V 2.00\n"
+                                         "key ctrl+a\n"
+                                         "waittext \" CONNECTED AT CH 1 \" 30000\n"
+                                         "dump " +
+                                             path("connected.txt") +
+                                             "\n"
+                                             "key enter\n"
+                                             "waitgone \" CONNECTED AT CH 1 \"\n"
+                                             "close\n";
+    test::ChildProcess korvanta(
+        {KORVANTA_BINARY, "--headless", "--midi", "device:" + line, "--script", path("script.txt")}, {},
+        path("out.txt"), path("err.txt"));
+    return korvanta.wait(60s);
 }
 
 TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
@@ -61,11 +68,7 @@ TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
     const std::string line = simulator_line(sim);
     ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
 
-    std::ofstream(path("script.txt")) << connection_script(path("connected.txt"));
-    test::ChildProcess korvanta(
-        {KORVANTA_BINARY, "--headless", "--midi", "device:" + line, "--script", path("script.txt")}, {},
-        path("out.txt"), path("err.txt"));
-    ASSERT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+    ASSERT_EQ(connect_over(line), 0) << test::read_file(path("err.txt"));
     // Row 11 from column 31: the result written over the detection window.
     const std::string dump = test::read_file(path("connected.txt"));
     EXPECT_NE(dump.find("ATTEMPTING S612 DETECTION AND CONNECTION"), std::string::npos) << dump;
@@ -79,14 +82,9 @@ TEST_F(MidiProcess, TheSimulatorServesTheSameLineToOneProgramAfterAnother) {
     test::ChildProcess sim({S612SIM_BINARY, "--pty"}, {}, path("sim.txt"), path("sim-err.txt"));
     const std::string line = simulator_line(sim);
     ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
-    std::ofstream(path("script.txt")) << connection_script(path("connected.txt"));
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        std::filesystem::remove(path("connected.txt"));
-        test::ChildProcess korvanta(
-            {KORVANTA_BINARY, "--headless", "--midi", "device:" + line, "--script", path("script.txt")}, {},
-            path("out.txt"), path("err.txt"));
-        ASSERT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+        ASSERT_EQ(connect_over(line), 0) << test::read_file(path("err.txt"));
         const std::string dump = test::read_file(path("connected.txt"));
         EXPECT_NE(dump.find(" CONNECTED AT CH 1 "), std::string::npos) << dump;
     }

@@ -23,6 +23,9 @@ namespace pc {
 namespace {
 
 constexpr Nanoseconds PRESENT_PERIOD = NS_PER_MS * 1000 / 60;
+// The screen is shown when the program waits, its drawing done (a pointer hidden to draw under it
+// is back); a program busy for longer than this is shown as it stands.
+constexpr Nanoseconds BUSY_PRESENT_LATENESS = 100 * NS_PER_MS;
 // How long a real-time idle wait may last before the machine looks around again. The timer ticks
 // sooner, and a MIDI line without a time of its own wakes the wait through its descriptor.
 constexpr Nanoseconds MAX_IDLE_WAIT = 100 * NS_PER_MS;
@@ -123,10 +126,7 @@ void Machine::service(Nanoseconds now) {
     for (size_t i = 0; i < scheduled_.size(); ++i) {
         if (scheduled_[i]->next_event(now) <= now) scheduled_[i]->service(now);
     }
-    if (display_ && dirty_ && now >= next_present_) {
-        present_now();
-        next_present_ = now + PRESENT_PERIOD;
-    }
+    if (now >= busy_present_due()) present(now);
     in_service_ = false;
     compute_next_due(now);
 }
@@ -134,19 +134,20 @@ void Machine::service(Nanoseconds now) {
 void Machine::compute_next_due(Nanoseconds now) {
     Nanoseconds due = input_ ? input_->next_pump(now) : NEVER;
     for (Scheduled* s : scheduled_) due = std::min(due, s->next_event(now));
-    if (display_ && dirty_) due = std::min(due, next_present_);
+    due = std::min(due, busy_present_due());
     next_due_ = std::max(due, now);
 }
 
 void Machine::idle(Nanoseconds limit) {
     polls_in_row_ = 0;
     const Nanoseconds now = clock_->now();
+    if (now >= present_due()) present(now);
     compute_next_due(now);
     if (clock_->is_virtual()) {
         const Nanoseconds until = std::min(next_due_, limit);
         if (until != NEVER) clock_->wait_until(until);
     } else {
-        const Nanoseconds deadline = std::min({next_due_, limit, now + MAX_IDLE_WAIT});
+        const Nanoseconds deadline = std::min({next_due_, present_due(), limit, now + MAX_IDLE_WAIT});
         if (!clock_->run_ahead_to(deadline)) host_wait(deadline);
     }
     ++idle_count_;
@@ -183,6 +184,20 @@ Frame Machine::render(bool with_pointer) {
     video_renderer_->render(frame);
     if (with_pointer) mouse_->draw_pointer(frame);
     return frame;
+}
+
+Nanoseconds Machine::present_due() const {
+    return display_ && dirty_ ? next_present_ : NEVER;
+}
+
+Nanoseconds Machine::busy_present_due() const {
+    if (present_due() == NEVER) return NEVER;
+    return std::max(next_present_, dirty_since_ + BUSY_PRESENT_LATENESS);
+}
+
+void Machine::present(Nanoseconds now) {
+    present_now();
+    next_present_ = now + PRESENT_PERIOD;
 }
 
 void Machine::present_now() {

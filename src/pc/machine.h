@@ -138,6 +138,7 @@ class Machine {
     void present_now();
     // Video memory or the pointer changed since the last presentation.
     void mark_dirty() {
+        if (!dirty_) dirty_since_ = clock_->now();
         dirty_ = true;
         ++screen_changes_;
     }
@@ -147,6 +148,9 @@ class Machine {
   private:
     void service(Nanoseconds now);
     void host_wait(Nanoseconds deadline);
+    Nanoseconds present_due() const;       // UINT64_MAX while there is nothing new to show
+    Nanoseconds busy_present_due() const;  // the same for a program that does not wait
+    void present(Nanoseconds now);
     void compute_next_due(Nanoseconds now);
     bool clock_read_skipped();
 
@@ -186,6 +190,7 @@ class Machine {
     bool close_requested_ = false;
     bool close_delivered_ = false;
     bool dirty_ = true;
+    Nanoseconds dirty_since_ = 0;
     uint64_t screen_changes_ = 0;
     Nanoseconds next_due_ = 0;
     Nanoseconds next_present_ = 0;

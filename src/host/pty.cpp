@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -49,14 +50,25 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// The far end of the line, with the time its last byte arrived: bytes read in a burst reach it no
+// faster than the line carries them.
+struct Peer {
+    pc::MidiLink& link;
+    pc::Nanoseconds byte_time;
+    pc::Nanoseconds last_arrival = 0;
+};
+
 // Hands what can be read now to the peer: the count, 0 for nothing yet, -1 when the line is gone.
-ssize_t read_into(int fd, pc::MidiLink& peer, pc::Clock& clock) {
+ssize_t read_into(int fd, Peer& peer, pc::Clock& clock) {
     uint8_t buffer[512];
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     if (n <= 0) return -1;
     const pc::Nanoseconds now = clock.now();
-    for (ssize_t i = 0; i < n; ++i) peer.send(buffer[i], now);
+    for (ssize_t i = 0; i < n; ++i) {
+        peer.last_arrival = std::max(now, peer.last_arrival + peer.byte_time);
+        peer.link.send(buffer[i], peer.last_arrival);
+    }
     return n;
 }
 
@@ -103,13 +115,14 @@ std::optional<Pty> open_pty(std::string& error) {
     return Pty{master, name};
 }
 
-void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock) {
+void serve_peer(int fd, pc::MidiLink& link, pc::Nanoseconds byte_time, pc::Clock& clock) {
+    Peer peer{link, byte_time};
     std::vector<uint8_t> due;
     std::optional<Timed> held;
     bool heard = false;
     for (;;) {
         const pc::Nanoseconds now = clock.now();
-        const pc::Nanoseconds next = held ? held->at : peer.next_arrival(now);
+        const pc::Nanoseconds next = held ? held->at : link.next_arrival(now);
         const timespec wait = until(now, next);
         pollfd p = {fd, POLLIN, 0};
         const int ready = ppoll(&p, 1, next == UINT64_MAX ? nullptr : &wait, nullptr);
@@ -120,7 +133,7 @@ void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock) {
             if (got < 0) nanosleep(&NOBODY_YET, nullptr);
         }
         due.clear();
-        take_burst(peer, clock.now(), due, held);
+        take_burst(link, clock.now(), due, held);
         if (!write_all(fd, due)) return;
     }
 }

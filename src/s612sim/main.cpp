@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     pc::RealClock clock;
     do {
-        host::serve_peer(pty->master, *sim, clock);
+        host::serve_peer(pty->master, *sim, c.sim.pacing ? s612sim::WIRE_BYTE_TIME : 0, clock);
         sim->hang_up();
     } while (!c.once);
     return 0;

@@ -118,6 +118,12 @@ std::unique_ptr<AlsaLink> AlsaLink::open(const std::string& name, std::string& e
     return std::unique_ptr<AlsaLink>(new AlsaLink(in, out));
 }
 
+// The input's poll descriptor, for the machine's waits to wake on.
+AlsaLink::AlsaLink(snd_rawmidi_t* in, snd_rawmidi_t* out) : in_(in), out_(out) {
+    pollfd p;
+    if (snd_rawmidi_poll_descriptors(in_, &p, 1) == 1) in_fd_ = p.fd;
+}
+
 AlsaLink::~AlsaLink() {
     drain();
     snd_rawmidi_nonblock(out_, 0);

@@ -31,15 +31,17 @@ class AlsaLink final : public StreamLink {
     // error when no such port can be opened both ways.
     static std::unique_ptr<AlsaLink> open(const std::string& name, std::string& error);
     ~AlsaLink() override;
+    int descriptor() const override { return in_fd_; }
 
   protected:
     long write_some(const uint8_t* bytes, size_t count) override;
     long read_some(uint8_t* bytes, size_t count) override;
 
   private:
-    AlsaLink(_snd_rawmidi* in, _snd_rawmidi* out) : in_(in), out_(out) {}
+    AlsaLink(_snd_rawmidi* in, _snd_rawmidi* out);
     _snd_rawmidi* in_;
     _snd_rawmidi* out_;
+    int in_fd_ = -1;
 };
 
 }  // namespace host

@@ -14,6 +14,7 @@ class DeviceLink final : public StreamLink {
     // Null with a one-line error when it cannot be opened.
     static std::unique_ptr<DeviceLink> open(const std::string& path, std::string& error);
     ~DeviceLink() override;
+    int descriptor() const override { return fd_; }
 
   protected:
     long write_some(const uint8_t* bytes, size_t count) override;

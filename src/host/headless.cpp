@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/host_wait.h"
 #include "host/png.h"
 #include "host/screen_reader.h"
 #include "pc/bios_keyboard.h"
@@ -109,6 +110,10 @@ pc::Nanoseconds ScriptRunner::next_pump(pc::Nanoseconds now) const {
     return finished_ ? NEVER : std::max(now, resume_);
 }
 
+void ScriptRunner::wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) {
+    wait_readable(clock, deadline, {line});
+}
+
 std::optional<pc::Nanoseconds> ScriptRunner::step(const ScriptCommand& c, pc::Machine& m,
                                                   pc::Nanoseconds now) {
     if (phase_ == 0) started_ = now;
@@ -178,8 +183,13 @@ std::optional<pc::Nanoseconds> ScriptRunner::click(const ScriptCommand& c, pc::M
 
 std::optional<pc::Nanoseconds> ScriptRunner::wait_for_text(const ScriptCommand& c, pc::Machine& m,
                                                            pc::Nanoseconds now) {
+    // The screen is read once at the start and then only when it has changed.
+    if (phase_ == 0 || m.screen_changes() != screen_read_at_) {
+        screen_read_at_ = m.screen_changes();
+        text_shown_ = ScreenReader(m).contains(c.text);
+    }
     phase_ = 1;
-    const bool shown = ScreenReader(m).contains(c.text);
+    const bool shown = text_shown_;
     if (shown == (c.op == ScriptOp::WaitText)) return std::nullopt;
     const pc::Nanoseconds limit = started_ + c.ms * pc::NS_PER_MS;
     if (now >= limit) {

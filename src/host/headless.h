@@ -28,6 +28,7 @@ class ScriptRunner final : public pc::Input {
 
     void pump(pc::Machine& machine) override;
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
+    void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override;
 
     // How `drop PATH` hands the file over: by default straight to the sound file service, in
     // the window build through the window's own events.
@@ -54,9 +55,11 @@ class ScriptRunner final : public pc::Input {
     std::vector<ScriptCommand> commands_;
     DropRoute drop_route_;
     size_t current_ = 0;
-    int phase_ = 0;              // how far the current command has come
-    bool reacted_ = false;       // the pause before an input command has begun
-    uint64_t idles_before_ = 0;  // the machine's idle count when it began
+    int phase_ = 0;                // how far the current command has come
+    bool reacted_ = false;         // the pause before an input command has begun
+    uint64_t idles_before_ = 0;    // the machine's idle count when it began
+    uint64_t screen_read_at_ = 0;  // the screen's change count when a wait last read it
+    bool text_shown_ = false;      // what that read found
     pc::Nanoseconds started_ = 0;
     pc::Nanoseconds resume_ = 0;
     bool finished_ = false;

@@ -6,9 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace host {
@@ -16,7 +18,16 @@ namespace host {
 namespace {
 
 // Before anyone has opened the slave, some kernels report a hang-up at once; look again later.
-constexpr timespec NOBODY_YET = {0, 10'000'000};
+constexpr timespec NOBODY_YET = {0, 20'000'000};
+// Replies go up to a slice ahead of their wire times, in one write a slice: the reader's clock runs
+// that far ahead of the host's anyway, and a wake a byte costs more than the bytes.
+constexpr pc::Nanoseconds BURST = pc::RealClock::SLICE;
+constexpr uint8_t END_OF_EXCLUSIVE = 0xF7;
+
+struct Timed {
+    pc::Nanoseconds at;
+    uint8_t byte;
+};
 
 timespec until(pc::Nanoseconds from, pc::Nanoseconds to) {
     const pc::Nanoseconds wait = to > from ? to - from : 0;
@@ -39,15 +50,44 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// The far end of the line, with the time its last byte arrived: bytes read in a burst reach it no
+// faster than the line carries them.
+struct Peer {
+    pc::MidiLink& link;
+    pc::Nanoseconds byte_time;
+    pc::Nanoseconds last_arrival = 0;
+};
+
 // Hands what can be read now to the peer: the count, 0 for nothing yet, -1 when the line is gone.
-ssize_t read_into(int fd, pc::MidiLink& peer, pc::Clock& clock) {
+ssize_t read_into(int fd, Peer& peer, pc::Clock& clock) {
     uint8_t buffer[512];
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     if (n <= 0) return -1;
     const pc::Nanoseconds now = clock.now();
-    for (ssize_t i = 0; i < n; ++i) peer.send(buffer[i], now);
+    for (ssize_t i = 0; i < n; ++i) {
+        peer.last_arrival = std::max(now, peer.last_arrival + peer.byte_time);
+        peer.link.send(buffer[i], peer.last_arrival);
+    }
     return n;
+}
+
+// What is due by `now`, and what is due within the next burst, up to the end of a message: that goes
+// at its own time, since the other side answers it, and its turn is then the wire's.
+void take_burst(pc::MidiLink& peer, pc::Nanoseconds now, std::vector<uint8_t>& due,
+                std::optional<Timed>& held) {
+    if (held && held->at > now) return;
+    if (held) due.push_back(held->byte);
+    held.reset();
+    for (pc::Nanoseconds at; !held && (at = peer.next_arrival(now)) <= now + BURST;) {
+        const size_t before = due.size();
+        peer.receive(due, at);
+        if (due.size() == before) break;
+        if (at > now && due.back() == END_OF_EXCLUSIVE) {
+            held = Timed{at, END_OF_EXCLUSIVE};
+            due.pop_back();
+        }
+    }
 }
 
 }  // namespace
@@ -75,12 +115,14 @@ std::optional<Pty> open_pty(std::string& error) {
     return Pty{master, name};
 }
 
-void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock) {
+void serve_peer(int fd, pc::MidiLink& link, pc::Nanoseconds byte_time, pc::Clock& clock) {
+    Peer peer{link, byte_time};
     std::vector<uint8_t> due;
+    std::optional<Timed> held;
     bool heard = false;
     for (;;) {
         const pc::Nanoseconds now = clock.now();
-        const pc::Nanoseconds next = peer.next_arrival(now);
+        const pc::Nanoseconds next = held ? held->at : link.next_arrival(now);
         const timespec wait = until(now, next);
         pollfd p = {fd, POLLIN, 0};
         const int ready = ppoll(&p, 1, next == UINT64_MAX ? nullptr : &wait, nullptr);
@@ -91,7 +133,7 @@ void serve_peer(int fd, pc::MidiLink& peer, pc::Clock& clock) {
             if (got < 0) nanosleep(&NOBODY_YET, nullptr);
         }
         due.clear();
-        peer.receive(due, clock.now());
+        take_burst(link, clock.now(), due, held);
         if (!write_all(fd, due)) return;
     }
 }

@@ -1,11 +1,14 @@
 #include "host/sdl_window.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/host_wait.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/mouse_driver.h"
@@ -18,7 +21,7 @@ namespace {
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
 // Host events are looked at this often while the program is busy; while it idles, the waits take
-// them as they come and the pump is only a safety net.
+// them as they come and the pump is only a safety net. Both count from the last pump.
 constexpr pc::Nanoseconds PUMP_PERIOD = 5 * pc::NS_PER_MS;
 constexpr pc::Nanoseconds IDLE_PUMP_PERIOD = 50 * pc::NS_PER_MS;
 
@@ -46,6 +49,14 @@ void refuse_invisible_window() {
         "no display to open the window on (is DISPLAY set?); --headless runs without one");
 }
 
+// The X server's connection, which turns readable when an event comes; -1 on another video driver.
+int event_descriptor(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(pc::Machine& machine) : machine_(machine) {
@@ -59,6 +70,7 @@ SdlWindow::SdlWindow(pc::Machine& machine) : machine_(machine) {
     if (!renderer_) sdl_failure("cannot draw in the window");
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    events_fd_ = event_descriptor(window_);
     redraw();
 }
 
@@ -94,21 +106,31 @@ void SdlWindow::redraw() {
 }
 
 void SdlWindow::pump(pc::Machine& machine) {
+    last_pump_ = machine.clock().now();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, machine);
     beep_.settle();
 }
 
 pc::Nanoseconds SdlWindow::next_pump(pc::Nanoseconds now) const {
-    const bool idling = waited_ && now - last_wait_ < PUMP_PERIOD;
-    return now + (idling ? IDLE_PUMP_PERIOD : PUMP_PERIOD);
+    const bool idling = now - waited_until_ < PUMP_PERIOD;
+    return std::max(now, last_pump_ + (idling ? IDLE_PUMP_PERIOD : PUMP_PERIOD));
 }
 
-void SdlWindow::wait(pc::Clock& clock, pc::Nanoseconds deadline) {
-    waited_ = true;
-    last_wait_ = clock.now();
-    if (deadline <= last_wait_) return;
-    const auto ms = static_cast<int>((deadline - last_wait_) / pc::NS_PER_MS);
+// The pump before the wait empties the queues, so that the wait wakes only for what comes next.
+void SdlWindow::wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) {
+    pump(machine_);
+    if (events_fd_ >= 0) {
+        if (wait_readable(clock, deadline, {events_fd_, line})) pump(machine_);
+    } else {
+        wait_for_event(clock, deadline);
+    }
+    waited_until_ = clock.now();
+}
+
+// Without the X connection to watch: SDL's own wait for whole milliseconds, the rest slept.
+void SdlWindow::wait_for_event(pc::Clock& clock, pc::Nanoseconds deadline) {
+    const auto ms = static_cast<int>(clock.real_time_to(deadline) / pc::NS_PER_MS);
     SDL_Event event;
     if (ms > 0 && SDL_WaitEventTimeout(&event, ms)) {
         handle(event, machine_);

@@ -36,9 +36,9 @@ class SdlWindow final : public pc::Display, public pc::Input {
 
     void pump(pc::Machine& machine) override;
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
-    // Sleeps in SDL's event wait and takes what arrives at once, so a program idling at its main
-    // loop costs next to nothing and needs no periodic pump.
-    void wait(pc::Clock& clock, pc::Nanoseconds deadline) override;
+    // Sleeps until an event, a byte on the MIDI line or the deadline, and takes what arrives at
+    // once, so a program idling at its main loop costs next to nothing and needs no periodic pump.
+    void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override;
 
   private:
     void handle(const SDL_Event& event, pc::Machine& machine);
@@ -46,6 +46,7 @@ class SdlWindow final : public pc::Display, public pc::Input {
     // F12: the sample in memory is played, or the playing stopped; the PC never sees the key.
     bool listen_key(const SDL_Event& event, pc::Machine& machine);
     void redraw();
+    void wait_for_event(pc::Clock& clock, pc::Nanoseconds deadline);
 
     SdlLibrary sdl_;  // first made, last gone
     pc::Machine& machine_;
@@ -54,8 +55,9 @@ class SdlWindow final : public pc::Display, public pc::Input {
     SDL_Texture* texture_ = nullptr;
     pc::Frame shown_;
     KeyTranslator keys_;
-    pc::Nanoseconds last_wait_ = 0;
-    bool waited_ = false;
+    int events_fd_ = -1;
+    pc::Nanoseconds last_pump_ = 0;
+    pc::Nanoseconds waited_until_ = 0;
     SdlBeep beep_;
 };
 

@@ -10,20 +10,43 @@ namespace {
 // Beyond this a stream that takes nothing is given up at close.
 constexpr auto DRAIN_PATIENCE = std::chrono::seconds(1);
 constexpr auto DRAIN_POLL = std::chrono::milliseconds(1);
-// Bytes that may wait for a stream that does not take them: far more than one whole sample.
-constexpr size_t WAITING_LIMIT = 1 << 20;
 // Bytes gone from the front of the queue before it is moved down.
 constexpr size_t COMPACT_AFTER = 4096;
+// Bytes that go in one write when the machine has not slept: 20 ms of the wire.
+constexpr size_t BURST = 64;
+constexpr auto LOOK_PERIOD = std::chrono::milliseconds(1);
+
+uint64_t host_ns() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
 
 }  // namespace
 
 void StreamLink::send(uint8_t byte, pc::Nanoseconds) {
-    if (failed_) return;
-    if (waiting_.size() - waiting_from_ < WAITING_LIMIT) waiting_.push_back(byte);
+    if (!ready()) {
+        failed_ = true;  // a byte lost is a link that can no longer be trusted
+        return;
+    }
+    waiting_.push_back(byte);
+    if (waiting_.size() - waiting_from_ >= BURST) flush();
+}
+
+void StreamLink::before_wait() {
     flush();
+    next_look_ = 0;
+}
+
+bool StreamLink::time_to_look() {
+    const uint64_t now = host_ns();
+    if (now < next_look_) return false;
+    next_look_ = now + std::chrono::nanoseconds(LOOK_PERIOD).count();
+    return true;
 }
 
 void StreamLink::receive(std::vector<uint8_t>& out, pc::Nanoseconds) {
+    if (!time_to_look()) return;
     flush();
     uint8_t buffer[256];
     while (!failed_) {

@@ -32,8 +32,9 @@ class Input {
     virtual void pump(Machine& machine) = 0;
     // When the next pump may have work; never earlier than `now`.
     virtual Nanoseconds next_pump(Nanoseconds now) const = 0;
-    // The machine is idle until `deadline`: wait for it, or return early when host input arrives.
-    virtual void wait(Clock& clock, Nanoseconds deadline) { clock.wait_until(deadline); }
+    // The machine is idle until `deadline`: wait for it, or return early when host input arrives
+    // or `line` (a descriptor, -1 for none) has bytes to read.
+    virtual void wait(Clock& clock, Nanoseconds deadline, int /*line*/) { clock.wait_until(deadline); }
 };
 
 class Audio {
@@ -69,6 +70,13 @@ class MidiLink {
     virtual void receive(std::vector<uint8_t>& out, Nanoseconds now) = 0;
     // When a byte may next arrive (for a virtual clock to jump to); UINT64_MAX when none is due.
     virtual Nanoseconds next_arrival(Nanoseconds now) const = 0;
+    // False while the far end cannot take the next byte: the card is busy.
+    virtual bool ready() const { return true; }
+    // A descriptor that turns readable when a byte arrives, for a link that cannot tell its
+    // next arrival; -1 for none.
+    virtual int descriptor() const { return -1; }
+    // The machine is about to sleep: what waits goes on the wire now, and the next receive looks.
+    virtual void before_wait() {}
 };
 
 }  // namespace pc

@@ -1,6 +1,8 @@
 // The program's environment block, made from the host's NAME=value strings. Names are stored upper
 // case, as DOS's SET stores them, and looked up exactly. A value that is an existing host path inside
-// a mapped drive reaches the program as its DOS path. The strings live as long as the machine.
+// a mapped drive reaches the program as its DOS path, converted when the program first asks for it
+// (converting them all would look up every path of the host's environment). The strings live as
+// long as the machine.
 #pragma once
 
 #include <string>
@@ -20,7 +22,16 @@ class DosEnvironment {
     const char* get(const char* name) const;
 
   private:
-    std::vector<std::pair<std::string, std::string>> variables_;
+    struct Variable {
+        std::string name;
+        std::string value;
+        bool as_dos = false;  // the value is what the program sees
+    };
+
+    Variable* find(const char* name) const;
+
+    const DosDrives& drives_;
+    mutable std::vector<Variable> variables_;
 };
 
 }  // namespace pc

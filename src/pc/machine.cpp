@@ -24,12 +24,16 @@ namespace pc {
 namespace {
 
 constexpr Nanoseconds PRESENT_PERIOD = NS_PER_MS * 1000 / 60;
-// How long a real-time idle wait may last before the machine looks around again. Every device
-// with a time of its own is due sooner anyway; a shorter wait only costs the host CPU while the
-// program polls (2 ms: about 3 % of a core in a window, 10 ms: about 1 %).
-constexpr Nanoseconds MAX_IDLE_WAIT = 10 * NS_PER_MS;
+// The screen is shown when the program waits, its drawing done (a pointer hidden to draw under it
+// is back); a program busy for longer than this is shown as it stands.
+constexpr Nanoseconds BUSY_PRESENT_LATENESS = 100 * NS_PER_MS;
+// How long a real-time idle wait may last before the machine looks around again. The timer ticks
+// sooner, and a MIDI line without a time of its own wakes the wait through its descriptor.
+constexpr Nanoseconds MAX_IDLE_WAIT = 100 * NS_PER_MS;
 constexpr Nanoseconds NEVER = UINT64_MAX;
 constexpr uint8_t REAL_CLOCK_STRIDE = 64;
+// Polls in a row, with no other call between, that make a wait loop (a mouse snapshot is three).
+constexpr uint8_t WAITING_POLLS = 8;
 
 Machine* bound = nullptr;
 
@@ -47,7 +51,12 @@ void bind_machine(Machine* machine) {
     bound = machine;
 }
 Machine& platform_call() {
+    bound->progress();
     bound->interrupt_point();
+    return *bound;
+}
+Machine& platform_poll() {
+    bound->poll_point();
     return *bound;
 }
 
@@ -93,6 +102,15 @@ void Machine::interrupt_point() {
     }
 }
 
+void Machine::poll_point() {
+    if (++polls_in_row_ < WAITING_POLLS || !interrupts_enabled_ || in_service_) {
+        interrupt_point();
+        return;
+    }
+    polls_in_row_ = 0;
+    idle();
+}
+
 // Reading the host's clock costs more than most platform calls take, and a redraw makes
 // them by the hundred thousand. On the real clock it is read at one point in REAL_CLOCK_STRIDE,
 // a delay of a few calls, unless something asked to be seen at once.
@@ -108,40 +126,45 @@ void Machine::service(Nanoseconds now) {
     // Asked afresh each time: input may be queued at any moment by the host or a test.
     if (input_ && input_->next_pump(now) <= now) input_->pump(*this);
     for (size_t i = 0; i < scheduled_.size(); ++i) {
-        if (scheduled_[i]->next_event() <= now) scheduled_[i]->service(now);
+        if (scheduled_[i]->next_event(now) <= now) scheduled_[i]->service(now);
     }
-    if (display_ && dirty_ && now >= next_present_) {
-        present_now();
-        next_present_ = now + PRESENT_PERIOD;
-    }
+    if (now >= busy_present_due()) present(now);
     in_service_ = false;
     compute_next_due(now);
 }
 
 void Machine::compute_next_due(Nanoseconds now) {
     Nanoseconds due = input_ ? input_->next_pump(now) : NEVER;
-    for (Scheduled* s : scheduled_) due = std::min(due, s->next_event());
-    if (display_ && dirty_) due = std::min(due, next_present_);
+    for (Scheduled* s : scheduled_) due = std::min(due, s->next_event(now));
+    due = std::min(due, busy_present_due());
     next_due_ = std::max(due, now);
 }
 
 void Machine::idle(Nanoseconds limit) {
+    polls_in_row_ = 0;
     const Nanoseconds now = clock_->now();
+    if (now >= present_due()) present(now);
     compute_next_due(now);
     if (clock_->is_virtual()) {
         const Nanoseconds until = std::min(next_due_, limit);
         if (until != NEVER) clock_->wait_until(until);
     } else {
-        const Nanoseconds deadline = std::min({next_due_, limit, now + MAX_IDLE_WAIT});
-        if (input_) {
-            input_->wait(*clock_, deadline);
-        } else {
-            clock_->wait_until(deadline);
-        }
+        const Nanoseconds deadline = std::min({next_due_, present_due(), limit, now + MAX_IDLE_WAIT});
+        if (!clock_->run_ahead_to(deadline)) host_wait(deadline);
     }
     ++idle_count_;
     reschedule();  // the wait is over: look at the clock now, not a stride later
     interrupt_point();
+}
+
+void Machine::host_wait(Nanoseconds deadline) {
+    if (midi_link_) midi_link_->before_wait();
+    const int line = midi_link_ ? midi_link_->descriptor() : -1;
+    if (input_) {
+        input_->wait(*clock_, deadline, line);
+    } else {
+        clock_->wait_until(deadline);
+    }
 }
 
 void Machine::raise_interrupt(uint8_t n, Registers& regs) {
@@ -163,6 +186,20 @@ Frame Machine::render(bool with_pointer) {
     video_renderer_->render(frame);
     if (with_pointer) mouse_->draw_pointer(frame);
     return frame;
+}
+
+Nanoseconds Machine::present_due() const {
+    return display_ && dirty_ ? next_present_ : NEVER;
+}
+
+Nanoseconds Machine::busy_present_due() const {
+    if (present_due() == NEVER) return NEVER;
+    return std::max(next_present_, dirty_since_ + BUSY_PRESENT_LATENESS);
+}
+
+void Machine::present(Nanoseconds now) {
+    present_now();
+    next_present_ = now + PRESENT_PERIOD;
 }
 
 void Machine::present_now() {

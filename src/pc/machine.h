@@ -63,7 +63,7 @@ struct MachineConfig {
 class Scheduled {
   public:
     virtual ~Scheduled() = default;
-    virtual Nanoseconds next_event() const = 0;  // UINT64_MAX when nothing is due
+    virtual Nanoseconds next_event(Nanoseconds now) const = 0;  // UINT64_MAX when nothing is due
     virtual void service(Nanoseconds now) = 0;
 };
 
@@ -114,6 +114,11 @@ class Machine {
 
     // Charged and checked by every platform call.
     void interrupt_point();
+    // The interrupt point of a call that only looks (flags, a port): a run of them with nothing
+    // else between is a program waiting, and the machine idles until its next event.
+    void poll_point();
+    // A look found something new (a received byte): the run of polls starts again.
+    void progress() { polls_in_row_ = 0; }
     // The program polled (key test, status port) and found nothing new: wait for the next event,
     // or until `limit` if that comes first.
     void idle(Nanoseconds limit = UINT64_MAX);
@@ -135,10 +140,20 @@ class Machine {
     Frame render(bool with_pointer);
     void present_now();
     // Video memory or the pointer changed since the last presentation.
-    void mark_dirty() { dirty_ = true; }
+    void mark_dirty() {
+        if (!dirty_) dirty_since_ = clock_->now();
+        dirty_ = true;
+        ++screen_changes_;
+    }
+    // Counts the changes of the screen, for a reader to know when to look again.
+    uint64_t screen_changes() const { return screen_changes_; }
 
   private:
     void service(Nanoseconds now);
+    void host_wait(Nanoseconds deadline);
+    Nanoseconds present_due() const;       // UINT64_MAX while there is nothing new to show
+    Nanoseconds busy_present_due() const;  // the same for a program that does not wait
+    void present(Nanoseconds now);
     void compute_next_due(Nanoseconds now);
     bool clock_read_skipped();
 
@@ -174,10 +189,13 @@ class Machine {
     bool interrupts_enabled_ = true;
     bool in_service_ = false;
     uint8_t points_unread_ = 0;  // interrupt points since the real clock was last read
+    uint8_t polls_in_row_ = 0;
     uint64_t idle_count_ = 0;
     bool close_requested_ = false;
     bool close_delivered_ = false;
     bool dirty_ = true;
+    Nanoseconds dirty_since_ = 0;
+    uint64_t screen_changes_ = 0;
     Nanoseconds next_due_ = 0;
     Nanoseconds next_present_ = 0;
 };
@@ -188,6 +206,8 @@ void bind_machine(Machine* machine);
 // What every platform call of the program's library starts with: the current machine, its
 // interrupt point passed.
 Machine& platform_call();
+// The same for a call that only looks and changes nothing.
+Machine& platform_poll();
 
 class MachineBinding {
   public:

@@ -98,7 +98,7 @@ MouseHandler MouseDriver::swap_handler(MouseHandler next) {
     return previous;
 }
 
-Nanoseconds MouseDriver::next_event() const {
+Nanoseconds MouseDriver::next_event(Nanoseconds) const {
     return events_.empty() ? UINT64_MAX : 0;
 }
 

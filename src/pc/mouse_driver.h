@@ -53,7 +53,7 @@ class MouseDriver final : public Scheduled {
 
     void draw_pointer(Frame& frame) const;
 
-    Nanoseconds next_event() const override;
+    Nanoseconds next_event(Nanoseconds now) const override;
     void service(Nanoseconds now) override;
 
   private:

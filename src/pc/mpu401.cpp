@@ -27,8 +27,7 @@ Mpu401::~Mpu401() {
     machine_.ports().release(MPU401_DATA);
 }
 
-Nanoseconds Mpu401::next_event() const {
-    const Nanoseconds now = machine_.clock().now();
+Nanoseconds Mpu401::next_event(Nanoseconds now) const {
     Nanoseconds next = NEVER;
     if (!machine_.config().mpu_busy_stuck && waiting_until_ > now) next = waiting_until_;
     if (MidiLink* link = machine_.midi_link()) next = std::min(next, link->next_arrival(now));
@@ -39,8 +38,10 @@ void Mpu401::service(Nanoseconds now) {
     take_input(now);
 }
 
+// A link that cannot take the next byte keeps the card busy, as a full transmitter would.
 bool Mpu401::busy(Nanoseconds now) const {
-    return machine_.config().mpu_busy_stuck || now < waiting_until_;
+    const MidiLink* link = machine_.midi_link();
+    return machine_.config().mpu_busy_stuck || now < waiting_until_ || (link && !link->ready());
 }
 
 uint8_t Mpu401::status(Nanoseconds now) const {
@@ -74,6 +75,7 @@ uint8_t Mpu401::read_data() {
     if (!input_.empty()) {
         data_latch_ = input_.front();
         input_.pop_front();
+        machine_.progress();
     }
     return data_latch_;
 }

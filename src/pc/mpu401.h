@@ -11,6 +11,7 @@
 // With pacing on, bytes leave at the wire rate as from a UART: one byte on the wire and one waiting
 // behind it. DRR is set while a byte waits, so a program writing as fast as the card takes bytes
 // writes one every 320 us, and a late write costs nothing while a byte is still on the wire.
+// DRR is set too while the cable cannot take the next byte (a host line that is full or failed).
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,7 @@ class Mpu401 final : public Scheduled {
     bool uart_mode() const { return uart_; }
     size_t bytes_waiting() const { return input_.size(); }
 
-    Nanoseconds next_event() const override;
+    Nanoseconds next_event(Nanoseconds now) const override;
     void service(Nanoseconds now) override;
 
   private:

@@ -11,7 +11,7 @@ Timer::~Timer() {
 }
 
 void Timer::service(Nanoseconds now) {
-    while (next_event() <= now) tick();
+    while (next_event(now) <= now) tick();
 }
 
 void Timer::tick() {

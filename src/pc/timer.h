@@ -26,7 +26,7 @@ class Timer final : public Scheduled {
     }
     uint64_t ticks_since_power_on() const { return ticks_; }
 
-    Nanoseconds next_event() const override { return tick_time(ticks_ + 1); }
+    Nanoseconds next_event(Nanoseconds) const override { return tick_time(ticks_ + 1); }
     void service(Nanoseconds now) override;
 
   private:

@@ -1,5 +1,6 @@
 // s612sim: the simulated S612 on a pseudo-terminal of its own, for a program on the other side.
-// It prints the terminal's path on one line and serves until the other side closes or it is killed.
+// It prints the terminal's path on one line and serves until it is killed: a client that hangs up
+// can be followed by another on the same path. With --once it ends when the first one hangs up.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@ constexpr int EXIT_BAD_USAGE = 2;
 
 struct Command {
     bool pty = false;
+    bool once = false;
     bool help = false;
     s612sim::SimOptions sim;
     std::string error;
@@ -32,6 +34,8 @@ Command parse(const std::vector<std::string>& args) {
             name.starts_with("--") ? s612sim::find_sim_option(name.substr(2)) : nullptr;
         if (arg == "--pty") {
             c.pty = true;
+        } else if (arg == "--once") {
+            c.once = true;
         } else if (arg == "--help") {
             c.help = true;
         } else if (option && equals != std::string::npos) {
@@ -48,8 +52,9 @@ Command parse(const std::vector<std::string>& args) {
 
 std::string usage() {
     std::string out =
-        "Usage: s612sim --pty [OPTION]...\n"
-        "Serves a simulated S612 on a new pseudo-terminal, printing its path.\n\n";
+        "Usage: s612sim --pty [--once] [OPTION]...\n"
+        "Serves a simulated S612 on a new pseudo-terminal, printing its path, until killed.\n\n"
+        "  --once                ends when the first program on the line hangs up\n";
     for (const s612sim::SimOption* o : s612sim::SIM_OPTIONS) {
         std::string left = std::string("  --") + o->name + " " + o->value;
         left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
@@ -80,6 +85,9 @@ int main(int argc, char** argv) {
     std::printf("%s\n", pty->slave_path.c_str());
     std::fflush(stdout);
     pc::RealClock clock;
-    host::serve_peer(pty->master, *sim, clock);
+    do {
+        host::serve_peer(pty->master, *sim, c.sim.pacing ? s612sim::WIRE_BYTE_TIME : 0, clock);
+        sim->hang_up();
+    } while (!c.once);
     return 0;
 }

@@ -155,6 +155,13 @@ pc::Nanoseconds S612Sim::next_arrival(pc::Nanoseconds) const {
     return outgoing_.empty() ? UINT64_MAX : outgoing_.front().first;
 }
 
+void S612Sim::hang_up() {
+    expect_ = Expect::Nothing;
+    header_length_ = 0;
+    first_half_ = -1;
+    outgoing_.clear();
+}
+
 std::unique_ptr<S612Sim> make_sim(const SimOptions& options, std::string& error) {
     SimMemory memory = decaying_tone();
     if (!options.sample_file.empty()) {

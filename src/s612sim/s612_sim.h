@@ -56,6 +56,9 @@ class S612Sim final : public pc::MidiLink {
     // The reply bytes that have reached the computer by `now`.
     void receive(std::vector<uint8_t>& out, pc::Nanoseconds now) override;
     pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override;
+    // The computer has gone: a message half heard and replies not yet sent are forgotten, the
+    // memory kept, as a sampler keeps its sample when a cable is pulled.
+    void hang_up();
 
     const SimMemory& memory() const { return memory_; }
     const std::vector<uint8_t>& received() const { return received_; }  // every byte that came in

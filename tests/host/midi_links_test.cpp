@@ -7,11 +7,13 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "host/alsa_midi.h"
 #include "host/device_link.h"
 #include "host/options.h"
 #include "host/pty.h"
+#include "host/stream_link.h"
 #include "support/child_process.h"
 
 namespace {
@@ -166,3 +168,61 @@ TEST(MidiLinks, ADeviceLinkOnATerminalPassesRawBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream that takes bytes only while open, one write call counted each.
+class GateStream final : public host::StreamLink {
+  public:
+    bool open = true;
+    int writes = 0;
+    std::vector<uint8_t> taken;
+
+  protected:
+    long write_some(const uint8_t* bytes, size_t count) override {
+        ++writes;
+        if (!open) return 0;
+        taken.insert(taken.end(), bytes, bytes + count);
+        return static_cast<long>(count);
+    }
+    long read_some(uint8_t*, size_t) override { return 0; }
+};
+
+}  // namespace
+
+// Bytes go in bursts: when the machine is about to sleep, or a burst's worth at a time.
+TEST(StreamLink, WritesInBurstsNotAByteAWrite) {
+    GateStream stream;
+    for (uint8_t b : {0xF0, 0x47, 0x00, 0x41, 0x20, 0x41, 0xF7}) stream.send(b, 0);
+    EXPECT_EQ(stream.writes, 0);
+    stream.before_wait();
+    EXPECT_EQ(stream.writes, 1);
+    EXPECT_EQ(stream.taken.size(), 7u);
+    for (int i = 0; i < 6400; ++i) stream.send(0x10, 0);
+    EXPECT_EQ(stream.taken.size(), 6407u);
+    EXPECT_LE(stream.writes, 1 + 6400 / 32);
+}
+
+// A stream that stops taking bytes: a wire-second of them waits, then the link is not ready (the
+// card turns busy); a byte sent anyway is lost, and the link says so from then on.
+TEST(StreamLink, HoldsAWireSecondAtMostAndNeverPassesALostByteOffAsSent) {
+    GateStream stream;
+    stream.open = false;
+    size_t held = 0;
+    while (stream.ready() && held < 10 * host::StreamLink::WAITING_LIMIT) {
+        stream.send(0x10, 0);
+        ++held;
+    }
+    EXPECT_EQ(held, host::StreamLink::WAITING_LIMIT);
+    stream.open = true;
+    stream.before_wait();
+    EXPECT_EQ(stream.taken.size(), held) << "what waited goes, in order";
+    EXPECT_TRUE(stream.ready());
+
+    stream.open = false;
+    for (size_t i = 0; i < host::StreamLink::WAITING_LIMIT; ++i) stream.send(0x20, 0);
+    stream.send(0x30, 0);  // past the limit: lost
+    stream.open = true;
+    stream.before_wait();
+    EXPECT_FALSE(stream.ready()) << "a link that lost a byte takes nothing more";
+}

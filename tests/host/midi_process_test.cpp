@@ -1,13 +1,16 @@
 // The program against the stand-alone simulated S612 over a real pseudo-terminal: two processes
 // with a raw byte line between them, on the real clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "host/pty.h"
 #include "support/child_process.h"
 
 namespace {
@@ -23,6 +26,7 @@ class MidiProcess : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    int connect_over(const std::string& line);
 
     // The pseudo-terminal the simulator printed, or empty.
     std::string simulator_line(test::ChildProcess& sim) {
@@ -38,11 +42,10 @@ class MidiProcess : public ::testing::Test {
     std::string dir_;
 };
 
-TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
-    test::ChildProcess sim({S612SIM_BINARY, "--pty"}, {}, path("sim.txt"), path("sim-err.txt"));
-    const std::string line = simulator_line(sim);
-    ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
-
+// Finds the S612 over `line` with Ctrl-A and dumps the screen that says so into connected.txt,
+// then closes; the program's exit status.
+int MidiProcess::connect_over(const std::string& line) {
+    std::filesystem::remove(path("connected.txt"));
     std::ofstream(path("script.txt")) << "waittext Korvanta, V 2.00\n"
                                          "key enter\n"
                                          "waitgone Korvanta, V 2.00\n"
@@ -57,13 +60,35 @@ TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
     test::ChildProcess korvanta(
         {KORVANTA_BINARY, "--headless", "--midi", "device:" + line, "--script", path("script.txt")}, {},
         path("out.txt"), path("err.txt"));
-    ASSERT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+    return korvanta.wait(60s);
+}
+
+TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--once"}, {}, path("sim.txt"), path("sim-err.txt"));
+    const std::string line = simulator_line(sim);
+    ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
+
+    ASSERT_EQ(connect_over(line), 0) << test::read_file(path("err.txt"));
     // Row 11 from column 31: the result written over the detection window.
     const std::string dump = test::read_file(path("connected.txt"));
     EXPECT_NE(dump.find("ATTEMPTING S612 DETECTION AND CONNECTION"), std::string::npos) << dump;
     EXPECT_NE(dump.find(" CONNECTED AT CH 1 "), std::string::npos) << dump;
-    // The line closed with the program: the simulator ends by itself.
+    // The line closed with the program: a simulator told --once ends by itself.
     EXPECT_EQ(sim.wait(10s), 0);
+}
+
+// A sampler stays on when a program hangs up: the next one finds it on the same line.
+TEST_F(MidiProcess, TheSimulatorServesTheSameLineToOneProgramAfterAnother) {
+    test::ChildProcess sim({S612SIM_BINARY, "--pty"}, {}, path("sim.txt"), path("sim-err.txt"));
+    const std::string line = simulator_line(sim);
+    ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(connect_over(line), 0) << test::read_file(path("err.txt"));
+        const std::string dump = test::read_file(path("connected.txt"));
+        EXPECT_NE(dump.find(" CONNECTED AT CH 1 "), std::string::npos) << dump;
+    }
+    EXPECT_EQ(sim.wait(300ms), -1) << "the simulator ended with its client";
 }
 
 // A sample the test makes itself: header, reserved bytes left zero, and any packed store.
@@ -79,7 +104,7 @@ TEST_F(MidiProcess, SaveFetchesTheSimulatorsSampleOverTheLine) {
     std::ofstream(path("S612.612"), std::ios::binary) << file;
     // Unpaced, and each reply a little late so that the transfer panel stays to be seen: the line is
     // what is tested here, not its speed.
-    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-delay", "300",
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--once", "--sim-pacing", "off", "--sim-delay", "300",
                             "--sim-block", "4096", "--sim-sample", path("S612.612")},
                            {}, path("sim.txt"), path("sim-err.txt"));
     const std::string line = simulator_line(sim);
@@ -114,7 +139,7 @@ TEST_F(MidiProcess, SaveFetchesTheSimulatorsSampleOverTheLine) {
 TEST_F(MidiProcess, SaveThenLoadCarryTheSampleBothWaysOverTheLine) {
     const std::string sample = sample_file();
     std::ofstream(path("held.612"), std::ios::binary) << sample;
-    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-delay", "300",
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--once", "--sim-pacing", "off", "--sim-delay", "300",
                             "--sim-block", "4096", "--sim-sample", path("held.612")},
                            {}, path("sim.txt"), path("sim-err.txt"));
     const std::string line = simulator_line(sim);
@@ -148,3 +173,27 @@ TEST_F(MidiProcess, SaveThenLoadCarryTheSampleBothWaysOverTheLine) {
 }
 
 }  // namespace
+
+// A peer that stops reading: once the line and the link's wire-second of bytes are full, the card
+// stays busy and the send ends in its error window, as in front of a stuck card.
+TEST_F(MidiProcess, ASendIntoALineNobodyReadsEndsInTheSendError) {
+    std::ofstream(path("c/HELD.612"), std::ios::binary) << sample_file();
+    std::string error;
+    const std::optional<host::Pty> pty = host::open_pty(error);
+    ASSERT_TRUE(pty) << error;
+    std::ofstream(path("script.txt")) << "waittext \"Korvanta, V 2.00\"\n"
+                                         "key enter\n"
+                                         "waitgone \"Korvanta, V 2.00\"\n"
+                                         "key ctrl+l\n"
+                                         "waittext HELD.612\n"
+                                         "key enter\n"
+                                         "waittext \"Error sending data to S612!\" 20000\n"
+                                         "key enter\n"
+                                         "waitgone \"Error sending data to S612!\"\n";
+    test::ChildProcess korvanta(
+        {KORVANTA_BINARY, "--headless", "--no-midi-pacing", "--midi", "device:" + pty->slave_path, "--drive",
+         "C=" + path("c"), "--script", path("script.txt")},
+        {}, path("out.txt"), path("err.txt"));
+    EXPECT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+    close(pty->master);
+}

@@ -240,6 +240,29 @@ TEST(S612Sim, TakesDumpsIntoItsMemoryAndKeepsThem) {
     EXPECT_EQ(sim.memory().settings[0], 0xC3);
 }
 
+// A program that hangs up mid-conversation leaves nothing behind for the next one but the sample.
+TEST(S612Sim, AHangUpForgetsTheConversationButKeepsTheMemory) {
+    S612Sim sim(on_channel(1));
+    Bytes settings = header(0, 0x41);
+    for (int i = 0; i < 32; ++i) settings.insert(settings.end(), {0x05, 0x00});
+    settings.push_back(0xF7);
+    EXPECT_TRUE(converse(sim, settings).empty());
+
+    for (uint8_t b : settings_request(0)) sim.send(b, 0);
+    sim.hang_up();
+    Bytes left;
+    sim.receive(left, LATER);
+    EXPECT_TRUE(left.empty()) << "a reply to the program that hung up";
+    // Half a request, then the hang-up: its rest from the next program is no request.
+    const Bytes request = settings_request(0);
+    for (size_t i = 0; i < 4; ++i) sim.send(request[i], 0);
+    sim.hang_up();
+    EXPECT_TRUE(converse(sim, Bytes(request.begin() + 4, request.end())).empty());
+    const Bytes asked = converse(sim, settings_request(0));
+    ASSERT_EQ(asked.size(), 71u);
+    EXPECT_EQ(asked[6], 0x05);
+}
+
 TEST(S612Sim, ReadsA612FileAsItsMemory) {
     test::TempFolder folder;
     std::string file(s612sim::SAMPLE_FILE_BYTES, '\0');
@@ -302,7 +325,7 @@ TEST(SimOptions, AcceptGoodValuesAndRefuseOthers) {
 TEST(S612SimProcess, ServesASettingsRequestOverAPseudoTerminal) {
     using namespace std::chrono_literals;
     const std::string dir = test::make_temp_dir("s612sim-pty");
-    test::ChildProcess child({S612SIM_BINARY, "--pty", "--sim-channel", "4"}, {}, dir + "/out.txt");
+    test::ChildProcess child({S612SIM_BINARY, "--pty", "--once", "--sim-channel", "4"}, {}, dir + "/out.txt");
     ASSERT_TRUE(child.started());
     std::string printed;
     for (int i = 0; i < 500 && printed.find('\n') == std::string::npos; ++i) {
@@ -329,7 +352,7 @@ TEST(S612SimProcess, ServesASettingsRequestOverAPseudoTerminal) {
         EXPECT_EQ(s612sim::decode_settings_byte(reply[6 + 2 * i], reply[7 + 2 * i]), tone.settings[i]) << i;
     }
     EXPECT_EQ(reply.back(), 0xF7);
-    link.reset();  // the other side closes: the simulator ends by itself
+    link.reset();  // the other side closes: with --once the simulator ends by itself
     EXPECT_EQ(child.wait(10s), 0);
     std::filesystem::remove_all(dir);
 }

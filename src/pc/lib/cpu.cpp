@@ -5,29 +5,29 @@
 namespace pc {
 
 void cpu_disable_interrupts() {
-    Machine& m = platform_call();
+    Machine& m = platform_poll();
     m.set_interrupts_enabled(false);
 }
 
 void cpu_enable_interrupts() {
     Machine& m = current_machine();
     m.set_interrupts_enabled(true);
-    m.interrupt_point();
+    m.poll_point();
 }
 
 uint16_t cpu_save_flags() {
-    Machine& m = platform_call();
+    Machine& m = platform_poll();
     return m.interrupts_enabled() ? FLAG_INTERRUPT : 0;
 }
 
 void cpu_restore_flags(uint16_t flags) {
     Machine& m = current_machine();
     m.set_interrupts_enabled((flags & FLAG_INTERRUPT) != 0);
-    m.interrupt_point();
+    m.poll_point();
 }
 
 uint8_t port_in(uint16_t port) {
-    Machine& m = platform_call();
+    Machine& m = platform_poll();
     return m.ports().in(port);
 }
 

@@ -1,0 +1,152 @@
+// The real window driven as a person drives it: pointer and buttons through XTEST, held as long as
+// a hand holds them. A wait of the program that spins instead of idling shows here as a frozen
+// window or a busy process.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/virtual_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int MODE_WIDTH = 640, MODE_HEIGHT = 350;
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where the window is on the screen, as xdotool reports it.
+Geometry window_geometry(const test::VirtualDisplay& display, const std::string& dir) {
+    const std::string out = dir + "/geometry.txt";
+    test::ChildProcess tool(
+        {"xdotool", "search", "--sync", "--name", "^Korvanta$", "getwindowgeometry", "--shell"},
+        display.environment(), out);
+    tool.wait(30s);
+    Geometry g;
+    std::istringstream lines(test::read_file(out));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string name = line.substr(0, eq);
+        const int value = std::stoi(line.substr(eq + 1));
+        if (name == "X") g.x = value;
+        if (name == "Y") g.y = value;
+        if (name == "WIDTH") g.width = value;
+        if (name == "HEIGHT") g.height = value;
+    }
+    return g;
+}
+
+// CPU time of a process so far, in clock ticks, from /proc/PID/stat (utime + stime).
+long cpu_ticks(pid_t pid) {
+    std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end_of_name = stat.rfind(')');
+    if (end_of_name == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(end_of_name + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+class WindowInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!test::on_path("Xvfb") || !test::on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+        ASSERT_FALSE(display_.name().empty());
+        dir_ = test::make_temp_dir("korvanta-window-input");
+    }
+    void TearDown() override {
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+
+    // The pixel of the current mode at the middle of the 4:3 picture the window shows.
+    std::pair<int, int> on_screen(const Geometry& g, int x, int y) const {
+        int w = g.width, h = g.height;
+        int left = 0, top = 0;
+        if (w * 3 > h * 4) {
+            left = (w - h * 4 / 3) / 2;
+            w = h * 4 / 3;
+        } else {
+            top = (h - w * 3 / 4) / 2;
+            h = w * 3 / 4;
+        }
+        return {g.x + left + (2 * x + 1) * w / (2 * MODE_WIDTH),
+                g.y + top + (2 * y + 1) * h / (2 * MODE_HEIGHT)};
+    }
+
+    void press(const Geometry& g, int x, int y) {
+        const auto [sx, sy] = on_screen(g, x, y);
+        EXPECT_EQ(
+            test::xdotool(display_, {"mousemove", std::to_string(sx), std::to_string(sy), "mousedown", "1"}),
+            0);
+    }
+    void release() { EXPECT_EQ(test::xdotool(display_, {"mouseup", "1"}), 0); }
+    void click(const Geometry& g, int x, int y) {
+        press(g, x, y);
+        std::this_thread::sleep_for(200ms);
+        release();
+    }
+
+    test::VirtualDisplay display_;
+    std::string dir_;
+};
+
+// Each step's dump appears once the screen shows what the click should have made of it.
+TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleeps) {
+    const struct Step {
+        const char* name;
+        int x, y;
+        const char* shown;
+    } steps[] = {
+        {"the title", 320, 175, "Zoom: 100"}, {"zoom in", 11, 24, "Zoom: 200"},
+        {"pan right", 35, 24, "Start: 40 "},  {"pan left", 35, 45, "Start: 0 "},
+        {"zoom out", 11, 45, "Zoom: 100"},
+    };
+    std::ofstream script(dir_ + "/script.txt");
+    script << "waittext \"Korvanta, V 2.00\" 30000\ndump " << dir_ << "/ready.txt\n";
+    for (const Step& s : steps)
+        script << "waittext \"" << s.shown << "\" 20000\ndump " << dir_ << "/" << s.name << ".txt\n";
+    script.close();
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir_ + "/script.txt"}, display_.environment(),
+                                dir_ + "/out.txt", dir_ + "/err.txt");
+    ASSERT_TRUE(test::wait_for_file(dir_ + "/ready.txt", 30s)) << test::read_file(dir_ + "/err.txt");
+    const Geometry g = window_geometry(display_, dir_);
+    ASSERT_GT(g.width, 0);
+
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const std::string done = dir_ + "/" + s.name + ".txt";
+        if (std::string(s.name) == "the title") {
+            // The title drops a click that comes before it waits for one, as a quick hand's would.
+            for (int attempt = 0; attempt < 20 && !test::wait_for_file(done, 1s); ++attempt)
+                click(g, s.x, s.y);
+        } else if (std::string(s.name) == "zoom in") {
+            // Held for two seconds: the program waits for the release asleep, not spinning.
+            press(g, s.x, s.y);
+            std::this_thread::sleep_for(200ms);
+            const long before = cpu_ticks(korvanta.pid());
+            std::this_thread::sleep_for(2s);
+            const long used = cpu_ticks(korvanta.pid()) - before;
+            release();
+            EXPECT_LT(used * 1000 / sysconf(_SC_CLK_TCK), 40) << "ms of CPU in 2 s with the button held";
+        } else {
+            click(g, s.x, s.y);
+        }
+        EXPECT_TRUE(test::wait_for_file(done, 10s)) << test::read_file(dir_ + "/err.txt");
+    }
+    EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir_ + "/err.txt");
+}
+
+}  // namespace

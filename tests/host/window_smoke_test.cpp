@@ -91,7 +91,7 @@ namespace {
 // sample in memory: through SDL's disk driver, the bytes it would play are those of the store.
 TEST(WindowSound, ADroppedFileIsLoadedAndF12PlaysIt) {
     if (!test::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay display;
+    test::VirtualDisplay display;
     ASSERT_FALSE(display.name().empty());
     const std::string dir = test::make_temp_dir("korvanta-sound");
     // On 12-bit steps at the S612's rate: read exactly, no resampling, no dither.

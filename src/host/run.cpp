@@ -138,10 +138,15 @@ int run(int argc, char** argv, char** envp, pc::ProgramEntry entry) {
         std::fputs(list_midi_ports().c_str(), stdout);
         return 0;
     }
+    if (o.headless && o.script.empty()) {
+        std::fputs("korvanta: --headless needs --script FILE (without a window a script gives the input)\n",
+                   stderr);
+        return EXIT_BAD_USAGE;
+    }
     std::optional<ScriptRunner> script;
-    if (!o.script.empty() || o.headless) {
+    if (!o.script.empty()) {
         std::string error;
-        script = o.script.empty() ? ScriptRunner({}) : load_script(o.script, error);
+        script = load_script(o.script, error);
         if (!script) {
             std::fprintf(stderr, "korvanta: %s\n", error.c_str());
             return EXIT_BAD_USAGE;

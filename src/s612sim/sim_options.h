@@ -53,8 +53,9 @@ inline constexpr SimOption SIM_SAMPLE = {"sim-sample", "FILE", "a .612 file as i
                                          set_sample};
 inline constexpr SimOption SIM_PACING = {"sim-pacing", "on|off",
                                          "its replies at 31250 baud, or unpaced (default on)", set_pacing};
-inline constexpr SimOption SIM_FAULT = {
-    "sim-fault", "F", "silent|break:N|odd|empty|garbage|wrongchannel[:BYTE] (repeatable)", add_fault};
+// The value names every fault, so that a missing or unknown one is answered with the list.
+inline constexpr SimOption SIM_FAULT = {"sim-fault", "silent|break:N|odd|empty|garbage|wrongchannel[:BYTE]",
+                                        "a fault of the simulated S612 (repeatable)", add_fault};
 
 inline constexpr const SimOption* SIM_OPTIONS[] = {&SIM_CHANNEL, &SIM_BLOCK,  &SIM_DELAY,
                                                    &SIM_SAMPLE,  &SIM_PACING, &SIM_FAULT};

@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 struct Outcome {
     int status;
     std::string stderr_text;
+    std::string stdout_text;
 };
 
 class KorvantaProcess : public ::testing::Test {
@@ -29,9 +30,14 @@ class KorvantaProcess : public ::testing::Test {
         std::ofstream(path("script.txt")) << script;
         args.insert(args.begin(),
                     {KORVANTA_BINARY, "--headless", "--virtual-time", "--script", path("script.txt")});
+        return run_bare(args);
+    }
+    // The program with `args` as they are, no script added.
+    Outcome run_bare(std::vector<std::string> args) {
+        if (args.empty() || args[0] != KORVANTA_BINARY) args.insert(args.begin(), KORVANTA_BINARY);
         test::ChildProcess child(args, {}, path("stdout.txt"), path("stderr.txt"));
         const int status = child.wait(60s);
-        return {status, test::read_file(path("stderr.txt"))};
+        return {status, test::read_file(path("stderr.txt")), test::read_file(path("stdout.txt"))};
     }
 
     std::vector<std::string> lines(const std::string& file) const {
@@ -90,6 +96,38 @@ TEST_F(KorvantaProcess, ExitStatusesTellWhatWentWrong) {
         EXPECT_EQ(r.status, c.status) << c.script;
         EXPECT_NE(r.stderr_text.find(c.message), std::string::npos) << r.stderr_text;
     }
+}
+
+// Options that cannot run as given say why in one line and what would do.
+TEST_F(KorvantaProcess, AnIncompleteCommandLineSaysWhatItNeeds) {
+    const std::string HEADLESS =
+        "korvanta: --headless needs --script FILE (without a window a script gives the input)";
+    const char* const FAULTS = "silent|break:N|odd|empty|garbage|wrongchannel[:BYTE]";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--headless"}, HEADLESS},
+        {{"--headless", "--virtual-time"}, HEADLESS},
+        {{"--sim-fault", "nope"},
+         std::string("korvanta: --sim-fault: unknown fault 'nope' (") + FAULTS + ")"},
+        {{"--sim-fault"}, std::string("korvanta: --sim-fault needs ") + FAULTS},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run_bare(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.stderr_text, c.message + "\n") << c.args[0];
+        EXPECT_EQ(r.stdout_text, "") << c.args[0];
+    }
+}
+
+// Without ALSA ports (no sound card, as here) the listing is one line, not a bare heading.
+TEST_F(KorvantaProcess, ListingNoMidiPortsSaysSoInOneLine) {
+    if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has sound devices";
+    const Outcome r = run_bare({"--list-midi"});
+    EXPECT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_EQ(r.stdout_text, "No ALSA raw MIDI ports.\n");
 }
 
 }  // namespace

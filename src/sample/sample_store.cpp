@@ -5,6 +5,7 @@
 #include "frame/program_state.h"
 
 uint8_t* sample_store = nullptr;
+uint8_t sample_staging[SAMPLE_STORE_BYTES];
 
 uint16_t sample_get(uint16_t index) {
     const uint8_t* b = sample_store + 3 * (index / 2);

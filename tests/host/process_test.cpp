@@ -34,7 +34,7 @@ class KorvantaProcess : public ::testing::Test {
     }
     // The program with `args` as they are, no script added.
     Outcome run_bare(std::vector<std::string> args) {
-        if (args.empty() || args[0] != KORVANTA_BINARY) args.insert(args.begin(), KORVANTA_BINARY);
+        if (args.empty() || args[0] != "sh") args.insert(args.begin(), KORVANTA_BINARY);
         test::ChildProcess child(args, {}, path("stdout.txt"), path("stderr.txt"));
         const int status = child.wait(60s);
         return {status, test::read_file(path("stderr.txt")), test::read_file(path("stdout.txt"))};
@@ -96,6 +96,38 @@ TEST_F(KorvantaProcess, ExitStatusesTellWhatWentWrong) {
         EXPECT_EQ(r.status, c.status) << c.script;
         EXPECT_NE(r.stderr_text.find(c.message), std::string::npos) << r.stderr_text;
     }
+}
+
+// Under a file-size limit below a sample file's size, a save fails as on a full disk: the program
+// lives on, says so, and leaves no file behind.
+TEST_F(KorvantaProcess, AFileSizeLimitIsAFullDisk) {
+    std::filesystem::create_directory(path("c"));
+    std::ofstream(path("script.txt"))
+        << "waittext \"Korvanta, V 2.00\"\n"
+           "key enter\n"
+           "waitgone \"Korvanta, V 2.00\"\n"
+           "key ctrl+s\n"
+           "waittext \"Enter Filename for Storage:\"\n"
+           "type BIG\n"
+           "key enter\n"
+           // The fetch takes about 22 s on the wire; waiting without looking is quicker.
+           "wait 25000\n"
+           "waittext \"FILE WRITE ERROR!\"\n"
+           "dump " +
+               path("failed.txt") +
+               "\n"
+               "key enter\n"
+               "waitgone \"FILE WRITE ERROR!\"\n"
+               "key alt+f\n"
+               "waittext \"Quit Program\"\n"
+               "close\n";
+    // 40 blocks of 1024 bytes: the .612 file is 48448.
+    const Outcome r = run_bare({"sh", "-c", "ulimit -f 40 && exec \"$0\" \"$@\"", KORVANTA_BINARY,
+                                "--headless", "--virtual-time", "--no-midi-pacing", "--sim-block", "32256",
+                                "--drive", "C=" + path("c"), "--script", path("script.txt")});
+    EXPECT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_NE(test::read_file(path("failed.txt")).find("File Write Failed."), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(path("c")));
 }
 
 // Options that cannot run as given say why in one line and what would do.

@@ -1,5 +1,6 @@
 #include "files/file_select.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "commands/load_format.h"
@@ -8,6 +9,7 @@
 #include "files/dir_list.h"
 #include "files/drive_switch.h"
 #include "frame/command_handlers.h"
+#include "frame/interrupt_hooks.h"
 #include "frame/program_state.h"
 #include "pc/lib/dos.h"
 #include "screen/display.h"
@@ -28,6 +30,7 @@ constexpr uint8_t TROUGH_CHAR = 0xB1, THUMB_CHAR = 0xDB;
 constexpr uint16_t HOLD_TICKS = 3;
 
 constexpr int16_t VIEW = DIR_VIEW_ROWS;
+constexpr size_t DIRECTORY_BYTES = 64;  // the current directory as DOS gives it
 
 struct Selector {
     const char* mask;
@@ -42,8 +45,18 @@ int16_t entries(const Selector& s) {
     return static_cast<int16_t>(s.list.count);
 }
 
+// A current directory deleted under the program is left for its nearest parent that still exists,
+// else the drive's root: a list of the drives alone would strand the user.
+void directory_fall_back() {
+    char dir[1 + DIRECTORY_BYTES] = "\\";
+    if (pc::dos_get_directory(0, dir + 1) != 0) return;
+    while (pc::dos_change_directory(dir) != 0 && dir[1]) *std::max(std::strrchr(dir, '\\'), dir + 1) = '\0';
+    critical_error_code = 0;
+}
+
 // A list that cannot be made is reported as a disk error, and the dialog ends.
 bool list_enter(Selector& s) {
+    directory_fall_back();
     dir_list_free(&s.list);
     if (!dir_list_build(s.mask, &s.list)) {
         panel_message(&disk_error_panel);

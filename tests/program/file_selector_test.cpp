@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +170,33 @@ TEST(FileSelector, EnterPicksAFileAndOnADirectoryChangesToIt) {
     EXPECT_EQ(m.dos().drives().directory(2), "");
     EXPECT_EQ(v.rows[2], "<A>") << "the root has no <.> or <..>";
     EXPECT_EQ(v.rows[3], "ROOT.612");
+}
+
+// The current directory deleted on the host: the dialog lists its nearest parent that is left.
+TEST(FileSelector, ADeletedCurrentDirectoryFallsBackToItsNearestParent) {
+    struct Case {
+        const char* removed;
+        const char* current;  // as DOS gives it afterwards
+        const char* file;     // the one file there, on the row after <.> and <..>
+    };
+    const Case cases[] = {
+        {"A/B/C", "A\\B", "IN_B.612"},
+        {"A/B", "A", "IN_A.612"},
+        {"A", "", "ROOT.612"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.folder.make_folder("A/B/C");
+        f.folder.write("A/B/IN_B.612", "x");
+        f.folder.write("A/IN_A.612", "x");
+        f.folder.write("ROOT.612", "x");
+        ASSERT_EQ(pc::dos_change_directory("\\A\\B\\C"), 0);
+        std::filesystem::remove_all(f.folder.path() / c.removed);
+        View v;
+        EXPECT_EQ(run_dialog(f, {}, &v, KEY_ENTER), c.file) << c.removed;
+        EXPECT_EQ(f.t.machine.dos().drives().directory(2), c.current) << c.removed;
+        EXPECT_EQ(v.rows[0], c.file) << c.removed << ": it opens on the file";
+    }
 }
 
 // C: is current; the list holds A: and B: (no disk), D: (not ready) and E:.

@@ -193,9 +193,10 @@ TEST(FileSelector, ADeletedCurrentDirectoryFallsBackToItsNearestParent) {
         ASSERT_EQ(pc::dos_change_directory("\\A\\B\\C"), 0);
         std::filesystem::remove_all(f.folder.path() / c.removed);
         View v;
-        EXPECT_EQ(run_dialog(f, {}, &v, KEY_ENTER), c.file) << c.removed;
+        run_dialog(f, {}, &v);
         EXPECT_EQ(f.t.machine.dos().drives().directory(2), c.current) << c.removed;
         EXPECT_EQ(v.rows[0], c.file) << c.removed << ": it opens on the file";
+        EXPECT_EQ(run_dialog(f, {}, nullptr, KEY_ENTER), c.file) << c.removed;
     }
 }
 

@@ -134,7 +134,7 @@ TEST_F(KorvantaProcess, AFileSizeLimitIsAFullDisk) {
 TEST_F(KorvantaProcess, AnIncompleteCommandLineSaysWhatItNeeds) {
     const std::string HEADLESS =
         "korvanta: --headless needs --script FILE (without a window a script gives the input)";
-    const char* const FAULTS = "silent|break:N|odd|empty|garbage|wrongchannel[:BYTE]";
+    const char* const FAULTS = "silent|break:N|odd|empty|garbage|realtime|wrongchannel[:BYTE]";
     struct Case {
         std::vector<std::string> args;
         std::string message;

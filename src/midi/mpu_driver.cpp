@@ -7,6 +7,7 @@ namespace {
 
 constexpr uint8_t SYSEX_START = 0xF0;
 constexpr int16_t NOT_SYSEX_START = 0;
+constexpr int16_t MIDI_REAL_TIME = 0xF8;  // F8-FF
 
 volatile uint16_t& countdown() {
     return program_state.timer_countdown;
@@ -35,10 +36,10 @@ int16_t write_when_ready(uint16_t port, uint8_t b) {
     return 1;
 }
 
-// The next byte within the countdown already running, or -1 once it ran out.
+// The next byte of a message within the countdown already running, or -1 once it ran out.
 int16_t read_before_countdown() {
-    int16_t b = mpu_read_data();
-    while (b == -1 && countdown() != 0) b = mpu_read_data();
+    int16_t b = mpu_read_message_data();
+    while (b == -1 && countdown() != 0) b = mpu_read_message_data();
     return b;
 }
 
@@ -73,6 +74,13 @@ int16_t mpu_write_data(uint8_t b) {
 int16_t mpu_read_data() {
     if (!mpu_data_ready()) return -1;
     return pc::port_in(MPU_DATA_PORT);
+}
+
+// A peer sending nothing but real-time bytes cannot keep it reading past the running countdown.
+int16_t mpu_read_message_data() {
+    int16_t b = mpu_read_data();
+    while (b >= MIDI_REAL_TIME && countdown() != 0) b = mpu_read_data();
+    return b >= MIDI_REAL_TIME ? -1 : b;
 }
 
 int16_t mpu_data_ready() {

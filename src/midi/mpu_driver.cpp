@@ -8,6 +8,7 @@ namespace {
 constexpr uint8_t SYSEX_START = 0xF0;
 constexpr int16_t NOT_SYSEX_START = 0;
 constexpr int16_t MIDI_REAL_TIME = 0xF8;  // F8-FF
+constexpr uint16_t FLUSH_TICKS = 2;       // what waits is dropped within one or two ticks
 
 volatile uint16_t& countdown() {
     return program_state.timer_countdown;
@@ -87,8 +88,10 @@ int16_t mpu_data_ready() {
     return mpu_enabled && !(mpu_status() & MPU_INPUT_EMPTY);
 }
 
+// Bounded: a peer that floods the line would otherwise keep it reading for as long as it sends.
 void mpu_flush_input() {
-    while (mpu_read_data() != -1) {
+    countdown() = FLUSH_TICKS;
+    while (mpu_read_data() != -1 && countdown() != 0) {
     }
 }
 

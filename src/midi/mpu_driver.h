@@ -30,6 +30,7 @@ int16_t mpu_data_ready();
 // may come anywhere, inside an exclusive message too, and are dropped. For the S612's messages
 // only: the card's own acknowledge is FE too.
 int16_t mpu_read_message_data();
+// Drops what waits, for a tick or two at most.
 void mpu_flush_input();
 // Masks the card's interrupt line; the card is polled. Answers the mask as it was.
 int16_t mpu_mask_irq();

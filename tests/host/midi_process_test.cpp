@@ -2,12 +2,15 @@
 // with a raw byte line between them, on the real clock.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "host/pty.h"
 #include "support/child_process.h"
 
 namespace {
@@ -64,6 +67,35 @@ TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
     EXPECT_NE(dump.find(" CONNECTED AT CH 1 "), std::string::npos) << dump;
     // The line closed with the program: the simulator ends by itself.
     EXPECT_EQ(sim.wait(10s), 0);
+}
+
+// A peer that writes without a pause, far faster than MIDI, for longer than the whole test: a
+// Check Connection still ends within its own waits and finds no S612 there.
+TEST_F(MidiProcess, AFloodingPeerCannotStallACheck) {
+    std::string error;
+    const std::optional<host::Pty> pty = host::open_pty(error);
+    ASSERT_TRUE(pty) << error;
+    test::ChildProcess flood({"sh", "-c", "exec timeout 120 cat /dev/zero >&" + std::to_string(pty->master)},
+                             {}, "", path("flood-err.txt"), pty->master);
+    ASSERT_TRUE(flood.started());
+    std::ofstream(path("script.txt")) << "waittext \"Korvanta, V 2.00\"\n"
+                                         "key enter\n"
+                                         "waitgone \"Korvanta, V 2.00\"\n"
+                                         "key alt+m\n"
+                                         "waittext \"Check Connection\"\n"
+                                         // Opened with nothing selected: the second item.
+                                         "key down\n"
+                                         "key down\n"
+                                         "key enter\n"
+                                         "waittext \"CHECKING CONNECTION\"\n"
+                                         "waittext \" DISCONNECTED \" 20000\n"
+                                         "key enter\n"
+                                         "waitgone \" DISCONNECTED \"\n";
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--headless", "--midi", "device:" + pty->slave_path,
+                                 "--script", path("script.txt")},
+                                {}, path("out.txt"), path("err.txt"));
+    EXPECT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+    close(pty->master);
 }
 
 // A sample the test makes itself: header, reserved bytes left zero, and any packed store.

@@ -146,6 +146,34 @@ TEST(FileSelector, TheThumbStaysInTheTroughAndNoEntryIsLeftOut) {
     }
 }
 
+// Far more names than one far block of 64 KiB holds: the list takes more blocks as it fills.
+TEST(FileSelector, AFolderOfTwentyThousandFilesIsListedScrolledAndChosenFrom) {
+    Fixture f;
+    constexpr int FILES = 20000;
+    make_files(f, FILES, "F%05d.612");
+    f.folder.make_folder("SUB");
+    struct Case {
+        std::vector<KeyCode> keys;
+        const char* top;
+        const char* bottom;
+        int highlighted;
+    };
+    // 20 003 entries: A:, B:, <SUB>, then the files.
+    const Case cases[] = {
+        {{}, "F00000.612", "F00013.612", 0},         {{PGDN, PGDN, DOWN}, "F00028.612", "F00041.612", 1},
+        {{KEY_END}, "F19986.612", "F19999.612", 13}, {{KEY_END, PGUP, UP}, "F19972.612", "F19985.612", 12},
+        {{KEY_HOME}, "[ A: ]", "F00010.612", 0},
+    };
+    for (const Case& c : cases) {
+        View v;
+        EXPECT_EQ(run_dialog(f, c.keys, &v), "");
+        EXPECT_EQ(v.rows[0], c.top) << c.top;
+        EXPECT_EQ(v.rows[13], c.bottom) << c.top;
+        EXPECT_EQ(v.highlighted, c.highlighted) << c.top;
+    }
+    EXPECT_EQ(run_dialog(f, {KEY_END}, nullptr, KEY_ENTER), numbered("F%05d.612", FILES - 1));
+}
+
 TEST(FileSelector, EnterPicksAFileAndOnADirectoryChangesToIt) {
     Fixture f;
     f.folder.make_folder("A/B");
@@ -348,6 +376,25 @@ TEST(FileSelector, ADirectoryListThatCannotBeMadeIsADiskErrorAndNoName) {
     file_select("*.612", result);
     EXPECT_TRUE(shown);
     EXPECT_STREQ(result, "");
+}
+
+// Far memory that runs out half way through a long list: the disk error, and every block given back.
+TEST(FileSelector, AListThatOutgrowsFarMemoryGivesBackAllItTook) {
+    Fixture f;
+    make_files(f, 3000, "F%04d.612");
+    leave_free(f.t.machine,
+               area_size(directory_window.byte_count) + 5 * DIR_LIST_CAPACITY * sizeof(DirEntry));
+    const uint32_t free_before = f.t.machine.dos().memory().free_paragraphs();
+    bool shown = false;
+    f.t.input.at_ms(f.t.now_ms() + 3000, [&](pc::Machine& m) {
+        shown = host::ScreenReader(m).contains("Disk Drive Error!");
+        m.keyboard().press(KEY_ENTER);
+    });
+    char result[FILE_NAME_BYTES] = "junk";
+    file_select("*.612", result);
+    EXPECT_TRUE(shown);
+    EXPECT_STREQ(result, "");
+    EXPECT_EQ(f.t.machine.dos().memory().free_paragraphs(), free_before);
 }
 
 }  // namespace

@@ -360,6 +360,20 @@ void leave_free(pc::Machine& m, uint32_t bytes) {
     }
 }
 
+// Runs the dialog, which must give no name, and takes the panel away `ms` from now; true when the
+// panel was the disk error.
+bool shows_disk_error(Fixture& f, uint64_t ms) {
+    bool shown = false;
+    f.t.input.at_ms(f.t.now_ms() + ms, [&](pc::Machine& m) {
+        shown = host::ScreenReader(m).contains("Disk Drive Error!");
+        m.keyboard().press(KEY_ENTER);
+    });
+    char result[FILE_NAME_BYTES] = "junk";
+    file_select("*.612", result);
+    EXPECT_STREQ(result, "");
+    return shown;
+}
+
 TEST(FileSelector, ADirectoryListThatCannotBeMadeIsADiskErrorAndNoName) {
     Fixture f;
     // The window's saved area fits; the list block does not.
@@ -367,15 +381,7 @@ TEST(FileSelector, ADirectoryListThatCannotBeMadeIsADiskErrorAndNoName) {
     ASSERT_LT(SPARE, DIR_LIST_CAPACITY * sizeof(DirEntry));
     leave_free(f.t.machine, area_size(directory_window.byte_count) + SPARE);
     make_files(f, 3);
-    bool shown = false;
-    f.t.input.at_ms(300, [&](pc::Machine& m) {
-        shown = host::ScreenReader(m).contains("Disk Drive Error!");
-        m.keyboard().press(KEY_ENTER);
-    });
-    char result[FILE_NAME_BYTES] = "junk";
-    file_select("*.612", result);
-    EXPECT_TRUE(shown);
-    EXPECT_STREQ(result, "");
+    EXPECT_TRUE(shows_disk_error(f, 300));
 }
 
 // Far memory that runs out half way through a long list: the disk error, and every block given back.
@@ -385,15 +391,7 @@ TEST(FileSelector, AListThatOutgrowsFarMemoryGivesBackAllItTook) {
     leave_free(f.t.machine,
                area_size(directory_window.byte_count) + 5 * DIR_LIST_CAPACITY * sizeof(DirEntry));
     const uint32_t free_before = f.t.machine.dos().memory().free_paragraphs();
-    bool shown = false;
-    f.t.input.at_ms(f.t.now_ms() + 3000, [&](pc::Machine& m) {
-        shown = host::ScreenReader(m).contains("Disk Drive Error!");
-        m.keyboard().press(KEY_ENTER);
-    });
-    char result[FILE_NAME_BYTES] = "junk";
-    file_select("*.612", result);
-    EXPECT_TRUE(shown);
-    EXPECT_STREQ(result, "");
+    EXPECT_TRUE(shows_disk_error(f, 3000));
     EXPECT_EQ(f.t.machine.dos().memory().free_paragraphs(), free_before);
 }
 

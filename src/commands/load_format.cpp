@@ -6,6 +6,7 @@
 #include "files/file_612.h"
 #include "files/file_smp.h"
 #include "files/file_syx.h"
+#include "frame/program_load.h"
 #include "screen/display.h"
 #include "screen/input.h"
 
@@ -18,6 +19,12 @@ const LoadFormatEntry LOAD_FORMATS[LOAD_FORMAT_COUNT] = {
 LoadFormat load_format = 0;
 char current_mask[6] = "*.612";
 uint8_t format_dir_chosen[LOAD_FORMAT_COUNT] = {};
+
+void load_format_load() {
+    load_format = 0;
+    std::strcpy(current_mask, LOAD_FORMATS[0].mask);
+    std::memset(format_dir_chosen, 0, sizeof format_dir_chosen);
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "commands/save_command.h"
 #include "data/window_layout.h"
 #include "frame/dos_shell.h"
+#include "frame/program_load.h"
 #include "midi/connection_commands.h"
 #include "sample/waveform_view.h"
 
@@ -179,6 +180,10 @@ const WindowImage edit_menu_image = EDIT_CELLS.image();
 
 std::array<uint8_t, MIDI_MENU_BYTES> midi_menu_cells = MIDI_CELLS.bytes;
 const WindowImage midi_menu_image = {MIDI_MENU_WIDTH, MIDI_MENU_BYTES, midi_menu_cells.data()};
+
+void midi_menu_load() {
+    midi_menu_cells = MIDI_CELLS.bytes;
+}
 
 const MenuDescriptor files_menu = {ITEM_HIGHLIGHT, count_of(FILES_ITEMS), 1, 0, &files_menu_image,
                                    FILES_ITEMS};

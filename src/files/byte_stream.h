@@ -15,11 +15,11 @@ struct ByteStream {
 };
 
 // 1 when the file is open for reading; nothing is shown either way.
-uint8_t stream_open(ByteStream* stream, const char* path);
+[[nodiscard]] uint8_t stream_open(ByteStream* stream, const char* path);
 void stream_close(ByteStream* stream);
 // The bytes read: fewer than `count` at the end of the file or after a read error.
-uint16_t stream_read(ByteStream* stream, void* buffer, uint16_t count);
+[[nodiscard]] uint16_t stream_read(ByteStream* stream, void* buffer, uint16_t count);
 // Reading goes on at `offset` from the start; 0 when DOS refuses the position.
-uint8_t stream_seek(ByteStream* stream, int32_t offset);
+[[nodiscard]] uint8_t stream_seek(ByteStream* stream, int32_t offset);
 // The length of the file, or -1 when DOS cannot tell; the position is kept.
-int32_t stream_size(ByteStream* stream);
+[[nodiscard]] int32_t stream_size(ByteStream* stream);

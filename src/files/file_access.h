@@ -17,16 +17,16 @@ extern const char* const WRITE_FAILED_TEXT;
 // The handle, or NO_FILE. A critical error shows its panel; any other failure prints the read-only
 // text when the file exists and the not-found text when it does not. A handle DOS gave despite a
 // critical error is still answered.
-int16_t safe_open(const char* path, uint8_t mode);
+[[nodiscard]] int16_t safe_open(const char* path, uint8_t mode);
 // safe_open for a file written in place of `target`: a refusal is told as it would be of the
 // target, whose existence is what the user knows of.
-int16_t safe_open_for(const char* path, uint8_t mode, const char* target);
+[[nodiscard]] int16_t safe_open_for(const char* path, uint8_t mode, const char* target);
 // The bytes read (fewer at the end of the file), or 0 after a read error or a critical error;
 // nothing is shown.
-uint16_t safe_read(int16_t handle, void* buffer, uint16_t count);
+[[nodiscard]] uint16_t safe_read(int16_t handle, void* buffer, uint16_t count);
 // 1 when all `count` bytes were written; otherwise 0, with the handle closed and the file named by
 // `path` deleted (a short write without a critical error prints the write-failed text).
-uint8_t safe_write(const char* path, int16_t handle, const void* buffer, uint16_t count);
+[[nodiscard]] uint8_t safe_write(const char* path, int16_t handle, const void* buffer, uint16_t count);
 
 // Shows the text of a recorded critical_error_code (1 to 13) centred in the red panel until a key
 // or a click.

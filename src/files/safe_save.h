@@ -20,6 +20,6 @@ using SaveWriter = uint8_t (*)(SaveFile* file);
 // 1 when `write` wrote the new file and it now stands under `path`. A read-only target is refused
 // with the read-only text before anything is written; the file access texts and panels tell of
 // the other failures.
-uint8_t safe_save(const char* path, SaveWriter write);
+[[nodiscard]] uint8_t safe_save(const char* path, SaveWriter write);
 // safe_write into the new file; on 0 the new file is already closed and gone.
-uint8_t save_file_write(SaveFile* file, const void* data, uint16_t count);
+[[nodiscard]] uint8_t save_file_write(SaveFile* file, const void* data, uint16_t count);

@@ -1,10 +1,12 @@
 #include "frame/entry.h"
 
 #include "frame/main_loop.h"
+#include "frame/program_load.h"
 #include "frame/start_up.h"
 #include "pc/lib/program.h"
 
 int korvanta_main(int argc, char** argv) {
+    program_load();
     try {
         if (!start_up(argc, argv)) return 0;
         main_loop(command_handlers);

@@ -4,6 +4,7 @@
 
 #include "data/critical_error_texts.h"
 #include "frame/mouse_setup.h"
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 
 uint8_t critical_error_code = 0;
@@ -92,4 +93,9 @@ void hooks_remove() {
     pc::dos_set_vector(CTRL_BREAK_VECTOR, kept_vectors.ctrl_break);
     pc::dos_set_vector(TIMER_VECTOR, kept_vectors.timer);
     pc::dos_set_vector(CTRL_C_VECTOR, kept_vectors.ctrl_c);
+}
+
+void interrupt_hooks_load() {
+    critical_error_code = 0;
+    kept_vectors = {};
 }

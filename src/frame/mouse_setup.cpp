@@ -1,6 +1,7 @@
 #include "frame/mouse_setup.h"
 
 #include "data/windows.h"
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 #include "screen/input.h"
 #include "screen/windows.h"
@@ -10,6 +11,10 @@ namespace {
 uint8_t handler_installed = 0;
 
 }  // namespace
+
+void mouse_setup_load() {
+    handler_installed = 0;
+}
 
 void mouse_set_up() {
     program_state.mouse_available = mouse_present();

@@ -8,6 +8,7 @@
 #include "frame/directory_record.h"
 #include "frame/interrupt_hooks.h"
 #include "frame/mouse_setup.h"
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 #include "midi/connection_commands.h"
 #include "midi/mpu_driver.h"
@@ -107,4 +108,8 @@ void shut_down() {
     if (start_record.recorded) pc::dos_set_vector(HIGH_FONT_VECTOR, start_record.high_font);
     pc::dos_free_far(sample_store);
     sample_store = nullptr;
+}
+
+void start_up_load() {
+    start_record = {};
 }

@@ -98,24 +98,10 @@ bool take_output(int fd, TextTerminal& terminal) {
     return taken > 0;
 }
 
-// A child runs with interrupts on, whatever the flag was at the call; the return from DOS puts
-// the caller's flag back.
-class InterruptsOn {
-  public:
-    explicit InterruptsOn(pc::Machine& machine) : machine_(machine), was_on_(machine.interrupts_enabled()) {
-        machine_.set_interrupts_enabled(true);
-    }
-    ~InterruptsOn() { machine_.set_interrupts_enabled(was_on_); }
-    InterruptsOn(const InterruptsOn&) = delete;
-    InterruptsOn& operator=(const InterruptsOn&) = delete;
-
-  private:
-    pc::Machine& machine_;
-    bool was_on_;
-};
-
 int run_session(pc::Machine& machine, PtyChild& child) {
-    const InterruptsOn interrupts(machine);
+    // A child runs with interrupts on, whatever the flag was at the call; the return from DOS puts
+    // the caller's flag back.
+    const pc::InterruptsOn interrupts(machine);
     TextTerminal terminal(pc::TEXT_ROWS, pc::TEXT_COLUMNS,
                           [&child](std::string_view bytes) { write_now(child.terminal(), bytes); });
     terminal.take_screen(machine);

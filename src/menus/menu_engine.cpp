@@ -1,10 +1,18 @@
 #include "menus/menu_engine.h"
 
 #include "data/menus.h"
+#include "frame/program_load.h"
 #include "screen/display.h"
 #include "screen/input.h"
 
-MenuState menu_state = {0, NO_SELECTION, NO_SELECTION, NO_SELECTION, NO_SELECTION, 0, nullptr};
+constexpr MenuState MENU_STATE_AT_LOAD = {0, NO_SELECTION, NO_SELECTION, NO_SELECTION, NO_SELECTION,
+                                          0, nullptr};
+
+MenuState menu_state = MENU_STATE_AT_LOAD;
+
+void menu_engine_load() {
+    menu_state = MENU_STATE_AT_LOAD;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/command_handlers.h"
+#include "menus/menu_state.h"
 #include "screen/windows.h"
 
 constexpr int8_t NO_SELECTION = -1;
@@ -39,18 +40,6 @@ struct MenuBar {
     const WindowImage* image;  // 80 x 1
     const MenuBarEntry* entries;
 };
-
-struct MenuState {
-    uint8_t menu_open;
-    int8_t selected_menu;
-    int8_t shown_menu;
-    int8_t selected_item;
-    int8_t drawn_item;
-    uint16_t previous_buttons;
-    SavedArea* saved_area;  // under the shown pull-down
-};
-
-extern MenuState menu_state;
 
 // One step: 0 when the menus did not use the pass, 1 when they did, or the answer of the command
 // that ran.

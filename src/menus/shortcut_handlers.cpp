@@ -1,6 +1,7 @@
 #include "menus/shortcut_handlers.h"
 
 #include "commands/load_format.h"
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 #include "sample/waveform_view.h"
 #include "screen/display.h"
@@ -93,4 +94,8 @@ int16_t zoom_pan_handler(const MouseSnapshot* snapshot, KeyCode key) {
         mouse_clear_double_click();
     }
     return answer;
+}
+
+void shortcut_handlers_load() {
+    previous_field_cell = {0, 0};
 }

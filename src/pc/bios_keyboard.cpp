@@ -59,10 +59,8 @@ uint16_t BiosKeyboard::take() {
 uint16_t bios_key_wait() {
     Machine& m = platform_call();
     // The BIOS enables interrupts while it waits, so keys can arrive.
-    const bool was_enabled = m.interrupts_enabled();
-    m.set_interrupts_enabled(true);
+    const InterruptsOn interrupts(m);
     while (m.keyboard().empty()) m.idle();
-    m.set_interrupts_enabled(was_enabled);
     return m.keyboard().take();
 }
 

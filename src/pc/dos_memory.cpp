@@ -19,4 +19,13 @@ void DosMemory::release(uint8_t* block) {
     blocks_.erase(it);
 }
 
+bool DosMemory::holds(const uint8_t* start, uint32_t count) const {
+    auto it = blocks_.upper_bound(start);
+    if (it == blocks_.begin()) return false;
+    --it;
+    const uint32_t size = it->second.paragraphs * PARAGRAPH;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(it->first), at = reinterpret_cast<uintptr_t>(start);
+    return at - from <= size && count <= size - (at - from);
+}
+
 }  // namespace pc

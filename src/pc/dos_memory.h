@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <unordered_map>
 
 namespace pc {
 
@@ -16,10 +16,12 @@ class DosMemory {
     explicit DosMemory(uint32_t budget_bytes) : free_paragraphs_(budget_bytes / PARAGRAPH) {}
 
     // Zero-filled; null when `bytes` is 0, above 64 KiB, or more than the budget has left.
-    uint8_t* allocate(uint32_t bytes);
+    [[nodiscard]] uint8_t* allocate(uint32_t bytes);
     // A block this memory did not hand out is left alone.
     void release(uint8_t* block);
     uint32_t free_paragraphs() const { return free_paragraphs_; }
+    // True when the `count` bytes from `start` all lie inside one block handed out and not released.
+    [[nodiscard]] bool holds(const uint8_t* start, uint32_t count) const;
 
   private:
     struct Block {
@@ -27,7 +29,7 @@ class DosMemory {
         uint32_t paragraphs;
     };
     uint32_t free_paragraphs_;
-    std::unordered_map<uint8_t*, Block> blocks_;
+    std::map<const uint8_t*, Block> blocks_;  // by start, so an address finds its block
 };
 
 }  // namespace pc

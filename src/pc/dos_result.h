@@ -10,12 +10,12 @@
 namespace pc {
 
 template <class T>
-struct DosResult {
+struct [[nodiscard]] DosResult {
     T value{};
     uint16_t error = 0;  // 0: the call succeeded
 
     static DosResult fail(uint16_t code) { return {T{}, code}; }
-    bool ok() const { return error == 0; }
+    [[nodiscard]] bool ok() const { return error == 0; }
 };
 
 // The DOS error for a host call that failed with `host_errno`.

@@ -191,4 +191,20 @@ class MachineBinding {
     ~MachineBinding() { bind_machine(nullptr); }
 };
 
+// Interrupts on for a service that waits, and the caller's flag back however the service ends
+// (a closed window ends it from inside the wait).
+class InterruptsOn {
+  public:
+    explicit InterruptsOn(Machine& machine) : machine_(machine), was_on_(machine.interrupts_enabled()) {
+        machine_.set_interrupts_enabled(true);
+    }
+    ~InterruptsOn() { machine_.set_interrupts_enabled(was_on_); }
+    InterruptsOn(const InterruptsOn&) = delete;
+    InterruptsOn& operator=(const InterruptsOn&) = delete;
+
+  private:
+    Machine& machine_;
+    bool was_on_;
+};
+
 }  // namespace pc

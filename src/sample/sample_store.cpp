@@ -2,10 +2,16 @@
 
 #include <cstring>
 
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 
 uint8_t* sample_store = nullptr;
 uint8_t sample_staging[SAMPLE_STORE_BYTES];
+
+void sample_store_load() {
+    sample_store = nullptr;
+    std::memset(sample_staging, 0, sizeof sample_staging);
+}
 
 uint16_t sample_get(uint16_t index) {
     const uint8_t* b = sample_store + 3 * (index / 2);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 #include "pc/lib/dos.h"
 #include "pc/lib/graph.h"
@@ -12,6 +13,11 @@
 
 int32_t view_zoom = 100;
 int32_t view_start = 0;
+
+void waveform_view_load() {
+    view_zoom = 100;
+    view_start = 0;
+}
 
 namespace {
 

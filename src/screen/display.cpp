@@ -2,6 +2,7 @@
 
 #include "data/display_tables.h"
 #include "data/high_font.h"
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 #include "pc/lib/bios.h"
 #include "pc/lib/cpu.h"
@@ -189,4 +190,8 @@ void desktop_paint(uint16_t colour) {
                         static_cast<int16_t>(s.width_px - 1), static_cast<int16_t>(s.height_px - 1));
     mouse_show();
     pc::graph_set_fill_mask(saved_mask);
+}
+
+void display_load() {
+    renderer = {};
 }

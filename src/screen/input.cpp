@@ -1,5 +1,6 @@
 #include "screen/input.h"
 
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 #include "pc/lib/bios.h"
 #include "pc/lib/cpu.h"
@@ -7,6 +8,10 @@
 #include "pc/lib/memory.h"
 
 MouseState mouse_state;
+
+void input_load() {
+    mouse_state = {};
+}
 
 namespace {
 

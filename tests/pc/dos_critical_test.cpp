@@ -176,7 +176,7 @@ TEST(DosCritical, AnIgnoredReadFaultReadsZeros) {
 TEST(DosCritical, WithoutAHandlerTheRunEnds) {
     Drive drive(false);
     fault(DosFault::NotReady);
-    EXPECT_THROW(pc::dos_open("DATA.BIN", pc::DOS_OPEN_READ), pc::ProgramExit);
+    EXPECT_THROW(static_cast<void>(pc::dos_open("DATA.BIN", pc::DOS_OPEN_READ)), pc::ProgramExit);
 }
 
 // Only the drive with the fault raises critical errors, and a fault for writes leaves reads alone.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "pc/bios_keyboard.h"
 #include "pc/lib/bios.h"
 #include "pc/lib/cpu.h"
 #include "pc/lib/dos.h"
+#include "pc/lib/program.h"
 #include "pc/timer.h"
 #include "support/test_machine.h"
 
@@ -60,6 +63,26 @@ TEST(Keyboard, TestLeavesTheKeyAndWaitTakesIt) {
     EXPECT_FALSE(pc::bios_key_ready(&code));
 }
 
+// The wait turns interrupts on so keys come, and gives the caller's flag back, also when a closed
+// window ends the wait from inside.
+TEST(Keyboard, TheWaitGivesBackTheCallersInterruptFlagHoweverItEnds) {
+    for (const bool closed : {false, true}) {
+        test::TestMachine t;
+        t.input.at_ms(100, [closed](pc::Machine& m) {
+            if (closed)
+                m.request_close();
+            else
+                m.keyboard().press(0x1C0D);
+        });
+        pc::cpu_disable_interrupts();
+        if (closed)
+            EXPECT_THROW(pc::bios_key_wait(), pc::CloseRequest);
+        else
+            EXPECT_EQ(pc::bios_key_wait(), 0x1C0D);
+        EXPECT_FALSE(t.machine.interrupts_enabled()) << (closed ? "closed" : "a key");
+    }
+}
+
 TEST(Keyboard, CtrlBreakCallsVector1BhAndLeavesAZeroKey) {
     test::TestMachine t;
     hook_calls = 0;
@@ -75,6 +98,17 @@ TEST(Keyboard, AFullBufferDropsTheSixteenthKey) {
     for (uint16_t k = 1; k <= 15; ++k) EXPECT_EQ(pc::bios_key_wait(), k);
     uint16_t code = 0;
     EXPECT_FALSE(pc::bios_key_ready(&code));
+}
+
+// Scripted input comes at the window's pace: a pump one period after the last, never sooner, and
+// an idle machine takes what is due as it comes.
+TEST(TimedInput, IsPumpedOnePeriodAfterTheLastPumpAtTheSoonest) {
+    test::TestMachine t;
+    std::vector<uint64_t> taken;
+    for (const uint64_t ms : {100, 101, 103, 200, 204})
+        t.input.at_ms(ms, [&taken](pc::Machine& m) { taken.push_back(m.clock().now() / pc::NS_PER_MS); });
+    t.run_for_ms(300);
+    EXPECT_EQ(taken, (std::vector<uint64_t>{100, 105, 105, 200, 205}));
 }
 
 TEST(Ports, UnknownPortsFloatAndThePicMaskReadsBack) {

@@ -159,12 +159,12 @@ TEST(PlanarMemory, PlanesSavedByReadMapAndRestoredByMapMaskComeBackWhole) {
         for (int i = 0; i < 80; ++i)
             t.machine.planar_memory().plane(p)[AT + i] = static_cast<uint8_t>(i * 7 + p * 51);
     }
-    std::vector<uint8_t> saved(4 * 80);
+    uint8_t* saved = pc::dos_alloc_far(4 * 80);
     for (uint8_t p = 0; p < 4; ++p) {
         gc(4, p);
-        pc::vram_read_block(pc::EGA_SEGMENT, AT, saved.data() + p * 80, 80);
+        pc::vram_read_block(pc::EGA_SEGMENT, AT, saved + p * 80, 80);
     }
-    const std::vector<uint8_t> before(saved);
+    const std::vector<uint8_t> before(saved, saved + 4 * 80);
     for (int i = 0; i < 80; ++i)
         put_planes(t.machine, static_cast<uint16_t>(AT + i), {0x5A, 0xA5, 0xFF, 0x00});
     gc(1, 0x00);
@@ -173,7 +173,7 @@ TEST(PlanarMemory, PlanesSavedByReadMapAndRestoredByMapMaskComeBackWhole) {
     gc(8, 0xFF);
     for (uint8_t p = 0; p < 4; ++p) {
         map_mask(static_cast<uint8_t>(1 << p));
-        pc::vram_write_block(pc::EGA_SEGMENT, AT, saved.data() + p * 80, 80);
+        pc::vram_write_block(pc::EGA_SEGMENT, AT, saved + p * 80, 80);
     }
     map_mask(0x0F);
     for (int p = 0; p < 4; ++p) {
@@ -238,6 +238,26 @@ TEST(VideoMemory, SegmentsReachTheMemoryTheAdapterHas) {
         }
         EXPECT_EQ(pc::vram_read(c.segment, c.offset), c.planar_at < 0 && c.text_at < 0 ? 0xFF : 0x5C);
     }
+}
+
+// A block copy stops a debug build, with a word on what it was, when its bytes are no live far
+// block: past a block's end, a block given back, the stack.
+TEST(VideoBlocks, ACopyOutsideALiveFarBlockStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds only";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TestMachine t;
+    pc::bios_set_video_mode(0x10);
+    uint8_t* block = pc::dos_alloc_far(80);
+    pc::vram_read_block(pc::EGA_SEGMENT, AT, block, 80);
+    pc::vram_write_block(pc::EGA_SEGMENT, AT, block + 79, 1);
+    EXPECT_DEATH(pc::vram_write_block(pc::EGA_SEGMENT, AT, block + 1, 80),
+                 "vram_write_block: 80 bytes at .* lie in no live block of DOS memory");
+    uint8_t stack[8];
+    EXPECT_DEATH(pc::vram_read_block(pc::EGA_SEGMENT, AT, stack, 8), "vram_read_block: 8 bytes");
+    pc::dos_free_far(block);
+    EXPECT_DEATH(pc::vram_read_block(pc::EGA_SEGMENT, AT, block, 1), "vram_read_block: 1 bytes");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(CriticalErrorHandler, DiskErrorsThroughDosNeverPromptAndLeaveTheirCode) {
     critical_error_install();
     t.machine.dos().inject_fault('C', pc::DosFault::WriteProtected);
     critical_error_code = 0;
-    pc::dos_create("C:\\PIANO.612", 0);
+    static_cast<void>(pc::dos_create("C:\\PIANO.612", 0));  // only the code it leaves matters here
     EXPECT_EQ(critical_error_code, 1);
     t.machine.dos().inject_fault('C', pc::DosFault::NotReady);
     const uint8_t drive = pc::dos_get_drive();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "frame/entry.h"
 #include "host/screen_reader.h"
 #include "pc/bios_keyboard.h"
@@ -66,19 +68,38 @@ struct MainScreen {
     static int cell_y(int row) { return row * 14 + 7; }
 
     // Runs the program through the steps; `check` sees the machine after the last one, then the
-    // window is closed. Answers the exit status.
+    // window is closed. A program that ended before that step fails the test. Answers the exit
+    // status.
     int run(Event check = {}) {
-        then([check](pc::Machine& m) {
+        bool reached = false;
+        then([check, &reached](pc::Machine& m) {
+            reached = true;
             if (check) check(m);
             m.request_close();
         });
-        std::string name = "KORVANTA";
-        char* argv[] = {name.data(), nullptr};
-        return korvanta_main(1, argv);
+        const int status = start();
+        EXPECT_TRUE(reached) << "the program ended before the step after its last one";
+        return status;
+    }
+    // Runs the program through steps that end it: reaching the step after the last one fails the
+    // test. Answers the exit status.
+    int run_to_quit() {
+        then([](pc::Machine& m) {
+            ADD_FAILURE() << "the program still ran after its last step";
+            m.request_close();
+        });
+        return start();
     }
 
     TestMachine t;
     uint64_t next_ms = 600;
+
+  private:
+    static int start() {
+        std::string name = "KORVANTA";
+        char* argv[] = {name.data(), nullptr};
+        return korvanta_main(1, argv);
+    }
 };
 
 // Some pull-down is on the screen: its top strip covers row 1, column 17, in every menu.

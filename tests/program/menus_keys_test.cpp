@@ -99,9 +99,7 @@ class MenuQuit : public testing::TestWithParam<std::vector<uint16_t>> {};
 TEST_P(MenuQuit, EndsTheProgramAtOnceFromAnyMenuOrNone) {
     test::MainScreen s;
     s.keys(GetParam());
-    bool checked = false;
-    EXPECT_EQ(s.run([&checked](pc::Machine&) { checked = true; }), 0);
-    EXPECT_FALSE(checked) << "the run ended before the step after the last key";
+    EXPECT_EQ(s.run_to_quit(), 0);
     EXPECT_EQ(s.t.machine.bios_video().mode(), 0x03);
 }
 

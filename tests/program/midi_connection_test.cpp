@@ -220,6 +220,7 @@ TEST(StartUp, ResetsTheInterfaceAtStartAndExitAndScansWithDashA) {
             machine.request_close();
         });
         EXPECT_EQ(run_program(c.args), 0);
+        EXPECT_TRUE(t.input.done()) << "the program ended before the look at the screen";
         EXPECT_EQ(scanned, c.scan_result != nullptr) << c.args.size();
         EXPECT_EQ((t.machine.pic().mask() & MPU_IRQ_MASK) != 0, c.touches_card) << c.args.size();
         EXPECT_EQ(t.machine.mpu401()->uart_mode(), !c.touches_card) << c.args.size();

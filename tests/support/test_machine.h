@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "pc/machine.h"
 
@@ -11,9 +12,13 @@ namespace test {
 
 using Event = std::function<void(pc::Machine&)>;
 
+// The window pumps host events one period after its last pump, and the test input does too, so
+// that a wait which starves the pump starves it headless as well.
+constexpr pc::Nanoseconds PUMP_PERIOD = 5 * pc::NS_PER_MS;
+
 class TimedInput final : public pc::Input {
   public:
-    // Runs `event` at the first interrupt point at or after `when`.
+    // Runs `event` at the first pump at or after `when`.
     void at(pc::Nanoseconds when, Event event) { events_.emplace(when, std::move(event)); }
     void at_ms(uint64_t ms, Event event) { at(ms * pc::NS_PER_MS, std::move(event)); }
 
@@ -23,6 +28,7 @@ class TimedInput final : public pc::Input {
 
   private:
     std::multimap<pc::Nanoseconds, Event> events_;
+    std::optional<pc::Nanoseconds> last_pump_;
 };
 
 inline pc::MachineConfig virtual_config(pc::MachineConfig config = {}) {

@@ -133,8 +133,10 @@ void dos_direct_console_output(uint8_t ch) {
 
 void dos_write_stdout(const char* text) {
     Dos& d = dos();
-    if (text != nullptr)
-        d.files().write(1, text, static_cast<uint16_t>(std::min<size_t>(std::strlen(text), UINT16_MAX)));
+    if (text == nullptr) return;
+    // Like the library's puts, nobody looks at whether the standard output took the text.
+    static_cast<void>(
+        d.files().write(1, text, static_cast<uint16_t>(std::min<size_t>(std::strlen(text), UINT16_MAX))));
 }
 
 int16_t dos_exec(const char* program, const char* const* args) {

@@ -44,17 +44,17 @@ constexpr uint8_t CRITICAL_RETURN_TO_PROGRAM = 0x80;
 enum : uint8_t { DOS_OPEN_READ = 0, DOS_OPEN_WRITE = 1, DOS_OPEN_READ_WRITE = 2 };
 constexpr uint16_t DOS_ATTR_READ_ONLY = 0x01, DOS_ATTR_HIDDEN = 0x02, DOS_ATTR_SYSTEM = 0x04,
                    DOS_ATTR_VOLUME = 0x08, DOS_ATTR_DIRECTORY = 0x10, DOS_ATTR_ARCHIVE = 0x20;
-int16_t dos_create(const char* path, uint16_t attributes);
-int16_t dos_open(const char* path, uint8_t access);
-int16_t dos_close(int16_t handle);                               // 0 or -1
-int32_t dos_read(int16_t handle, void* buffer, uint16_t count);  // bytes read or -1
+[[nodiscard]] int16_t dos_create(const char* path, uint16_t attributes);
+[[nodiscard]] int16_t dos_open(const char* path, uint8_t access);
+int16_t dos_close(int16_t handle);                                             // 0 or -1
+[[nodiscard]] int32_t dos_read(int16_t handle, void* buffer, uint16_t count);  // bytes read or -1
 // Bytes written or -1; fewer than `count` when the disk is full. A count of 0 cuts the file at the
 // current position.
-int32_t dos_write(int16_t handle, const void* buffer, uint16_t count);
+[[nodiscard]] int32_t dos_write(int16_t handle, const void* buffer, uint16_t count);
 enum : uint8_t { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2 };
-int32_t dos_seek(int16_t handle, int32_t offset, uint8_t origin);  // new position or -1
+[[nodiscard]] int32_t dos_seek(int16_t handle, int32_t offset, uint8_t origin);  // new position or -1
 int16_t dos_delete(const char* path);
-int16_t dos_get_attributes(const char* path);  // attributes or -1
+[[nodiscard]] int16_t dos_get_attributes(const char* path);  // attributes or -1
 int16_t dos_set_attributes(const char* path, uint16_t attributes);
 int16_t dos_rename(const char* from, const char* to);  // function 56h
 

@@ -10,7 +10,7 @@ constexpr uint16_t CGA_SEGMENT = 0xB800;
 constexpr uint16_t EGA_SEGMENT = 0xA000;
 
 // A DOS memory block of up to 64 KiB (function 48h), or null when the budget is spent.
-uint8_t* dos_alloc_far(uint32_t bytes);
+[[nodiscard]] uint8_t* dos_alloc_far(uint32_t bytes);
 void dos_free_far(uint8_t* block);  // function 49h; null does nothing
 
 // 0040:0000. Plain memory: "add 1 to the column byte" is a plain write.

@@ -1,8 +1,12 @@
 // The video services of the BIOS (INT 10h) and the video memory segments as the program reaches
 // them. A000h is the EGA/VGA planar memory behind its registers; B800h the colour card's memory;
 // B000h the monochrome card's. Memory that the adapter does not have floats.
+#include <cstdio>
+#include <cstdlib>
+
 #include "pc/bios_video.h"
 #include "pc/cga_memory.h"
+#include "pc/dos.h"
 #include "pc/lib/bios.h"
 #include "pc/lib/memory.h"
 #include "pc/planar_memory.h"
@@ -68,6 +72,21 @@ void write_byte(Machine& m, uint16_t segment, uint16_t offset, uint8_t value) {
     }
 }
 
+#ifdef NDEBUG
+constexpr bool CHECK_FAR_BLOCKS = false;
+#else
+constexpr bool CHECK_FAR_BLOCKS = true;
+#endif
+
+// A debug build stops at a block copy from or to memory that is no live far block, such as one
+// the program kept from an earlier machine: a clear word instead of a stray write.
+void check_far_block(Machine& m, const char* service, const uint8_t* block, uint16_t count) {
+    if (!CHECK_FAR_BLOCKS || count == 0 || m.dos().memory().holds(block, count)) return;
+    std::fprintf(stderr, "%s: %u bytes at %p lie in no live block of DOS memory\n", service, count,
+                 static_cast<const void*>(block));
+    std::abort();
+}
+
 BiosVideo& video() {
     return platform_call().bios_video();
 }
@@ -110,11 +129,13 @@ void vram_write(uint16_t segment, uint16_t offset, uint8_t value) {
 
 void vram_read_block(uint16_t segment, uint16_t offset, uint8_t* dst, uint16_t count) {
     Machine& m = platform_call();
+    check_far_block(m, "vram_read_block", dst, count);
     for (uint16_t i = 0; i < count; ++i) dst[i] = read_byte(m, segment, static_cast<uint16_t>(offset + i));
 }
 
 void vram_write_block(uint16_t segment, uint16_t offset, const uint8_t* src, uint16_t count) {
     Machine& m = platform_call();
+    check_far_block(m, "vram_write_block", src, count);
     for (uint16_t i = 0; i < count; ++i) write_byte(m, segment, static_cast<uint16_t>(offset + i), src[i]);
 }
 

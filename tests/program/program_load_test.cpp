@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/screen_reader.h"
+#include "program/main_screen.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using test::MainScreen;
+
+constexpr uint16_t ALT_M = 0x3200, CTRL_F = 0x2106, SHIFT_UP = 0x4838;
+constexpr uint16_t UP = 0x4800, END = 0x4F00, ENTER = 0x1C0D, ESC = 0x011B, CTRL_A = 0x1E01;
+
+// The main screen, the MIDI pull-down with the channel's mark, and the channel scan, whose text
+// has a colour of its own unless the screen has two.
+struct Seen {
+    std::string main_screen, midi_menu, scan;
+};
+
+Seen what_a_run_shows() {
+    Seen seen;
+    MainScreen s;
+    s.then([&seen](pc::Machine& m) { seen.main_screen = host::ScreenReader(m).dump(); });
+    s.key(ALT_M).then([&seen](pc::Machine& m) { seen.midi_menu = host::ScreenReader(m).dump(); });
+    s.keys({ESC, CTRL_A});
+    EXPECT_EQ(s.run([&seen](pc::Machine& m) { seen.scan = host::ScreenReader(m).dump(); }), 0);
+    return seen;
+}
+
+// What a run leaves in the program's variables is gone at the next run in the same process: two
+// colours forced by the CGA mode, the next format, a zoom, another channel's mark, and the window
+// closed over an open pull-down, whose saved area lay in the first machine's memory.
+TEST(ProgramLoad, EveryRunInAProcessStartsAsTheFirst) {
+    const Seen first = what_a_run_shows();
+    {
+        MainScreen s(test::with_adapter(pc::Adapter::Cga));
+        s.keys({CTRL_F, SHIFT_UP, ALT_M, END, UP, UP, UP, UP, ENTER, ALT_M});
+        EXPECT_EQ(s.run(), 0);
+    }
+    const Seen again = what_a_run_shows();
+    EXPECT_EQ(again.main_screen, first.main_screen);
+    EXPECT_EQ(again.midi_menu, first.midi_menu);
+    EXPECT_EQ(again.scan, first.scan);
+}
+
+}  // namespace

@@ -69,14 +69,15 @@ TEST_F(MidiProcess, AutoConnectionFindsTheSimulatorOnTheOtherSideOfTheLine) {
     EXPECT_EQ(sim.wait(10s), 0);
 }
 
-// A peer that writes without a pause, far faster than MIDI, for longer than the whole test: a
-// Check Connection still ends within its own waits and finds no S612 there.
+// A peer that writes without a pause, far faster than MIDI, until the test ends it: a Check
+// Connection still ends within its own waits and finds no S612 there. The writer is the child
+// itself (exec), so that ending the child ends the flood.
 TEST_F(MidiProcess, AFloodingPeerCannotStallACheck) {
     std::string error;
     const std::optional<host::Pty> pty = host::open_pty(error);
     ASSERT_TRUE(pty) << error;
-    test::ChildProcess flood({"sh", "-c", "exec timeout 120 cat /dev/zero >&" + std::to_string(pty->master)},
-                             {}, "", path("flood-err.txt"), pty->master);
+    test::ChildProcess flood({"sh", "-c", "exec cat /dev/zero >&" + std::to_string(pty->master)}, {}, "",
+                             path("flood-err.txt"), pty->master);
     ASSERT_TRUE(flood.started());
     std::ofstream(path("script.txt")) << "waittext \"Korvanta, V 2.00\"\n"
                                          "key enter\n"

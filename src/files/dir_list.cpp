@@ -11,28 +11,38 @@
 
 namespace {
 
-constexpr uint16_t MAX_CAPACITY = 65536 / sizeof(DirEntry);  // a far block holds at most 64 KiB
+constexpr uint16_t MAX_BLOCKS = 65536 / sizeof(DirEntry*);  // a far block holds at most 64 KiB
+constexpr uint16_t FIRST_TABLE_ROOM = 16;
 constexpr uint8_t ROW_ATTRIBUTE = 0x30, HIGHLIGHT_ATTRIBUTE = 0x1F;
 
-DirEntry* allocate(uint16_t capacity) {
-    return reinterpret_cast<DirEntry*>(pc::dos_alloc_far(uint32_t{capacity} * sizeof(DirEntry)));
+DirEntry** allocate_table(uint16_t room) {
+    return reinterpret_cast<DirEntry**>(pc::dos_alloc_far(uint32_t{room} * sizeof(DirEntry*)));
 }
 
-bool grow(DirList* list) {
-    if (list->capacity == MAX_CAPACITY) return false;
-    const auto capacity = static_cast<uint16_t>(std::min<uint32_t>(2u * list->capacity, MAX_CAPACITY));
-    DirEntry* entries = allocate(capacity);
-    if (!entries) return false;
-    std::memcpy(entries, list->entries, list->count * sizeof(DirEntry));
-    pc::dos_free_far(reinterpret_cast<uint8_t*>(list->entries));
-    list->entries = entries;
-    list->capacity = capacity;
+// The table of blocks doubles when it is full: only the pointers move, never the records.
+bool table_grow(DirList* list) {
+    if (list->block_room == MAX_BLOCKS) return false;
+    const auto room = static_cast<uint16_t>(std::min<uint32_t>(2u * list->block_room, MAX_BLOCKS));
+    DirEntry** table = allocate_table(room);
+    if (!table) return false;
+    std::memcpy(table, list->blocks, list->block_count * sizeof(DirEntry*));
+    pc::dos_free_far(reinterpret_cast<uint8_t*>(list->blocks));
+    list->blocks = table;
+    list->block_room = room;
+    return true;
+}
+
+bool block_add(DirList* list) {
+    if (list->block_count == list->block_room && !table_grow(list)) return false;
+    uint8_t* block = pc::dos_alloc_far(DIR_LIST_CAPACITY * sizeof(DirEntry));
+    if (!block) return false;
+    list->blocks[list->block_count++] = reinterpret_cast<DirEntry*>(block);
     return true;
 }
 
 bool append(DirList* list, const char* name, uint8_t kind) {
-    if (list->count == list->capacity && !grow(list)) return false;
-    DirEntry& e = list->entries[list->count++];
+    if (list->count == int32_t{list->block_count} * DIR_LIST_CAPACITY && !block_add(list)) return false;
+    DirEntry& e = *dir_list_entry(list, list->count++);
     std::snprintf(e.name, sizeof e.name, "%s", name);
     e.kind = kind;
     return true;
@@ -56,18 +66,40 @@ bool append_found(DirList* list, const char* mask, uint16_t search, uint16_t req
     return true;
 }
 
+bool name_less(const DirList* list, int32_t a, int32_t b) {
+    return std::strcmp(dir_list_entry(list, a)->name, dir_list_entry(list, b)->name) < 0;
+}
+
+void entries_swap(const DirList* list, int32_t a, int32_t b) {
+    std::swap(*dir_list_entry(list, a), *dir_list_entry(list, b));
+}
+
+// Heap order below `root` within the `count` entries from `start`.
+void sift_down(const DirList* list, int32_t start, int32_t root, int32_t count) {
+    for (int32_t child = 2 * root + 1; child < count; child = 2 * root + 1) {
+        if (child + 1 < count && name_less(list, start + child, start + child + 1)) ++child;
+        if (!name_less(list, start + root, start + child)) return;
+        entries_swap(list, start + root, start + child);
+        root = child;
+    }
+}
+
 // Ascending byte order of the names, kinds moving with their names, as the C string comparison
-// gives it: unsigned characters.
-void dir_list_sort(DirList* list, uint16_t start, uint16_t count) {
-    std::sort(list->entries + start, list->entries + start + count,
-              [](const DirEntry& a, const DirEntry& b) { return std::strcmp(a.name, b.name) < 0; });
+// gives it: unsigned characters. A heap sort: the records lie in many blocks, and it needs no
+// memory of its own.
+void dir_list_sort(const DirList* list, int32_t start, int32_t count) {
+    for (int32_t root = count / 2 - 1; root >= 0; --root) sift_down(list, start, root, count);
+    for (int32_t end = count - 1; end > 0; --end) {
+        entries_swap(list, start, start + end);
+        sift_down(list, start, 0, end);
+    }
 }
 
 // "." sorts before ".." only as the bare names do, so the brackets go on after the sort.
-void bracket_directories(DirList* list, uint16_t start) {
-    for (uint16_t i = start; i < list->count; ++i) {
-        char* name = list->entries[i].name;
-        const size_t length = std::min(std::strlen(name), sizeof list->entries[i].name - 3);
+void bracket_directories(DirList* list, int32_t start) {
+    for (int32_t i = start; i < list->count; ++i) {
+        char* name = dir_list_entry(list, i)->name;
+        const size_t length = std::min(std::strlen(name), sizeof dir_list_entry(list, i)->name - 3);
         std::memmove(name + 1, name, length);
         name[0] = '<';
         name[length + 1] = '>';
@@ -77,14 +109,14 @@ void bracket_directories(DirList* list, uint16_t start) {
 
 bool list_fill(const char* mask, DirList* list) {
     if (!append_drives(list)) return false;
-    const uint16_t directories = list->count;
+    const int32_t directories = list->count;
     if (!append_found(list, "*.*", pc::DOS_ATTR_DIRECTORY, pc::DOS_ATTR_DIRECTORY, DIR_ENTRY_DIRECTORY))
         return false;
-    dir_list_sort(list, directories, static_cast<uint16_t>(list->count - directories));
+    dir_list_sort(list, directories, list->count - directories);
     bracket_directories(list, directories);
-    const uint16_t files = list->count;
+    const int32_t files = list->count;
     if (!append_found(list, mask, pc::DOS_ATTR_READ_ONLY, 0, DIR_ENTRY_FILE)) return false;
-    dir_list_sort(list, files, static_cast<uint16_t>(list->count - files));
+    dir_list_sort(list, files, list->count - files);
     return true;
 }
 
@@ -93,7 +125,7 @@ void row_put(const DirList* list, uint16_t row, uint16_t col, int32_t index, boo
     const bool exists = index >= 0 && index < list->count;
     char text[DIR_NAME_CELLS + 1];
     std::snprintf(text, sizeof text, "%-*.*s", DIR_NAME_CELLS, DIR_NAME_CELLS,
-                  exists ? list->entries[index].name : "");
+                  exists ? dir_list_entry(list, index)->name : "");
     cursor_set(row, col);
     put_string(text, exists && highlighted ? HIGHLIGHT_ATTRIBUTE : ROW_ATTRIBUTE);
 }
@@ -101,34 +133,40 @@ void row_put(const DirList* list, uint16_t row, uint16_t col, int32_t index, boo
 }  // namespace
 
 uint8_t dir_list_build(const char* mask, DirList* list) {
-    *list = DirList{allocate(DIR_LIST_CAPACITY), 0, DIR_LIST_CAPACITY};
-    if (list->entries && list_fill(mask, list)) return 1;
+    *list = DirList{allocate_table(FIRST_TABLE_ROOM), 0, FIRST_TABLE_ROOM, 0};
+    if (list->blocks && list_fill(mask, list)) return 1;
     dir_list_free(list);
     return 0;
 }
 
 void dir_list_free(DirList* list) {
-    pc::dos_free_far(reinterpret_cast<uint8_t*>(list->entries));
+    for (uint16_t b = 0; b < list->block_count; ++b)
+        pc::dos_free_far(reinterpret_cast<uint8_t*>(list->blocks[b]));
+    pc::dos_free_far(reinterpret_cast<uint8_t*>(list->blocks));
     *list = DirList{};
 }
 
-int16_t dir_list_first_file(const DirList* list) {
-    for (uint16_t i = 0; i < list->count; ++i)
-        if (list->entries[i].kind == DIR_ENTRY_FILE) return static_cast<int16_t>(i);
+DirEntry* dir_list_entry(const DirList* list, int32_t index) {
+    return &list->blocks[index / DIR_LIST_CAPACITY][index % DIR_LIST_CAPACITY];
+}
+
+int32_t dir_list_first_file(const DirList* list) {
+    for (int32_t i = 0; i < list->count; ++i)
+        if (dir_list_entry(list, i)->kind == DIR_ENTRY_FILE) return i;
     return 0;
 }
 
-void dir_list_draw(const DirList* list, uint16_t row, uint16_t col, int16_t first, int16_t sel,
+void dir_list_draw(const DirList* list, uint16_t row, uint16_t col, int32_t first, int16_t sel,
                    uint16_t rows) {
     mouse_hide();
     for (uint16_t i = 0; i < rows; ++i)
-        row_put(list, static_cast<uint16_t>(row + i), col, int32_t{first} + i, i == sel);
+        row_put(list, static_cast<uint16_t>(row + i), col, first + i, i == sel);
     mouse_show();
 }
 
-void dir_list_draw_row(const DirList* list, uint16_t row, uint16_t col, int16_t first, int16_t index,
+void dir_list_draw_row(const DirList* list, uint16_t row, uint16_t col, int32_t first, int16_t index,
                        uint8_t highlighted) {
     mouse_hide();
-    row_put(list, static_cast<uint16_t>(row + index), col, int32_t{first} + index, highlighted);
+    row_put(list, static_cast<uint16_t>(row + index), col, first + index, highlighted);
     mouse_show();
 }

@@ -24,6 +24,10 @@ MessagePanel critical_error_panel = {9, PANEL_COL1, 11, PANEL_COL2, 4, {{10, 0, 
 }  // namespace
 
 int16_t safe_open(const char* path, uint8_t mode) {
+    return safe_open_for(path, mode, path);
+}
+
+int16_t safe_open_for(const char* path, uint8_t mode, const char* target) {
     critical_error_code = 0;
     const int16_t handle =
         mode == OPEN_CREATE ? pc::dos_create(path, 0) : pc::dos_open(path, pc::DOS_OPEN_READ);
@@ -31,7 +35,7 @@ int16_t safe_open(const char* path, uint8_t mode) {
         if (critical_error_code)
             critical_error_show(critical_error_code);
         else
-            open_refused_print(path);
+            open_refused_print(target);
     }
     critical_error_code = 0;
     return handle;

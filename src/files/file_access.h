@@ -18,6 +18,9 @@ extern const char* const WRITE_FAILED_TEXT;
 // text when the file exists and the not-found text when it does not. A handle DOS gave despite a
 // critical error is still answered.
 [[nodiscard]] int16_t safe_open(const char* path, uint8_t mode);
+// safe_open for a file written in place of `target`: a refusal is told as it would be of the
+// target, whose existence is what the user knows of.
+[[nodiscard]] int16_t safe_open_for(const char* path, uint8_t mode, const char* target);
 // The bytes read (fewer at the end of the file), or 0 after a read error or a critical error;
 // nothing is shown.
 [[nodiscard]] uint16_t safe_read(int16_t handle, void* buffer, uint16_t count);

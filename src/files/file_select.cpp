@@ -1,5 +1,6 @@
 #include "files/file_select.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "commands/load_format.h"
@@ -8,6 +9,7 @@
 #include "files/dir_list.h"
 #include "files/drive_switch.h"
 #include "frame/command_handlers.h"
+#include "frame/interrupt_hooks.h"
 #include "frame/program_state.h"
 #include "pc/lib/dos.h"
 #include "screen/display.h"
@@ -28,22 +30,35 @@ constexpr uint8_t TROUGH_CHAR = 0xB1, THUMB_CHAR = 0xDB;
 constexpr uint16_t HOLD_TICKS = 3;
 
 constexpr int16_t VIEW = DIR_VIEW_ROWS;
+constexpr size_t DIRECTORY_BYTES = 64;  // the current directory as DOS gives it
 
 struct Selector {
     const char* mask;
     char* result;
     DirList list;
-    int16_t first, sel, thumb;
-    int16_t drawn_first, drawn_sel, drawn_thumb;
+    int32_t first;  // the entry on the top row
+    int16_t sel, thumb;
+    int32_t drawn_first;
+    int16_t drawn_sel, drawn_thumb;
     bool done;
 };
 
-int16_t entries(const Selector& s) {
-    return static_cast<int16_t>(s.list.count);
+int32_t entries(const Selector& s) {
+    return s.list.count;
+}
+
+// A current directory deleted under the program is left for its nearest parent that still exists,
+// else the drive's root: a list of the drives alone would strand the user.
+void directory_fall_back() {
+    char dir[1 + DIRECTORY_BYTES] = "\\";
+    if (pc::dos_get_directory(0, dir + 1) != 0) return;
+    while (pc::dos_change_directory(dir) != 0 && dir[1]) *std::max(std::strrchr(dir, '\\'), dir + 1) = '\0';
+    critical_error_code = 0;
 }
 
 // A list that cannot be made is reported as a disk error, and the dialog ends.
 bool list_enter(Selector& s) {
+    directory_fall_back();
     dir_list_free(&s.list);
     if (!dir_list_build(s.mask, &s.list)) {
         panel_message(&disk_error_panel);
@@ -57,7 +72,7 @@ bool list_enter(Selector& s) {
 
 int16_t thumb_of(const Selector& s) {
     if (entries(s) == 0) return 0;
-    return static_cast<int16_t>((int32_t{s.first} + s.sel) * TROUGH_CELLS / entries(s));
+    return static_cast<int16_t>((int64_t{s.first} + s.sel) * TROUGH_CELLS / entries(s));
 }
 
 void bar_cell(int16_t cell, uint8_t ch, uint8_t attribute) {
@@ -128,7 +143,7 @@ KeyCode mouse_key(Selector& s, const MouseSnapshot& snapshot) {
 void page_up(Selector& s) {
     if (entries(s) <= VIEW) return;
     if (s.first >= VIEW)
-        s.first = static_cast<int16_t>(s.first - VIEW);
+        s.first -= VIEW;
     else if (s.first > 0)
         s.first = 0;
     else
@@ -136,21 +151,21 @@ void page_up(Selector& s) {
 }
 
 void page_down(Selector& s) {
-    const int16_t n = entries(s);
+    const int32_t n = entries(s);
     if (n <= VIEW) return;
     if (s.first <= n - 2 * VIEW) {
-        s.first = static_cast<int16_t>(s.first + VIEW);
+        s.first += VIEW;
         return;
     }
     if (s.first == n - VIEW) s.sel = VIEW - 1;
-    s.first = static_cast<int16_t>(n - VIEW);
+    s.first = n - VIEW;
 }
 
 void end(Selector& s) {
-    const int16_t n = entries(s);
+    const int32_t n = entries(s);
     if (n == 0) return;
     s.sel = n >= VIEW ? VIEW - 1 : static_cast<int16_t>(n - 1);
-    s.first = static_cast<int16_t>(n - s.sel - 1);
+    s.first = n - s.sel - 1;
 }
 
 // The user moved to another drive or directory: the format keeps it, and the list is made anew.
@@ -181,9 +196,9 @@ void directory_enter(Selector& s, const DirEntry& e) {
 }
 
 void enter(Selector& s) {
-    const int32_t index = int32_t{s.first} + s.sel;
+    const int32_t index = s.first + s.sel;
     if (index >= entries(s)) return;
-    const DirEntry& e = s.list.entries[index];
+    const DirEntry& e = *dir_list_entry(&s.list, index);
     if (e.kind == DIR_ENTRY_DRIVE) {
         drive_enter(s, e);
     } else if (e.kind == DIR_ENTRY_DIRECTORY) {

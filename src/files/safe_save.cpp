@@ -1,5 +1,6 @@
 #include "files/safe_save.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -24,14 +25,22 @@ size_t directory_length(const char* path) {
     return length;
 }
 
-// A name in the target's directory that nothing has; false when every try is taken or too long.
+bool same_name(const char* a, const char* b) {
+    for (; *a && std::toupper(static_cast<unsigned char>(*a)) == std::toupper(static_cast<unsigned char>(*b));
+         ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+// A name in the target's directory that nothing has and that is not the target's own, even while
+// the target does not exist yet; false when every try is taken or too long.
 bool free_name_beside(const char* path, char* name) {
     const size_t dir = directory_length(path);
     for (int n = 0; n < TEMP_NAME_TRIES; ++n) {
         const int length =
             std::snprintf(name, SAVE_PATH_BYTES, "%.*s~SAVE%03d.$$$", static_cast<int>(dir), path, n);
         if (length < 0 || length >= SAVE_PATH_BYTES) return false;
-        if (!exists(name)) return true;
+        if (!same_name(name + dir, path + dir) && !exists(name)) return true;
     }
     return false;
 }
@@ -47,7 +56,7 @@ uint8_t save_file_begin(SaveFile* f, const char* path) {
         open_refused_print(path);
         return 0;
     }
-    f->handle = safe_open(f->temp, OPEN_CREATE);
+    f->handle = safe_open_for(f->temp, OPEN_CREATE, path);
     if (f->handle == NO_FILE) f->temp[0] = '\0';
     return f->handle != NO_FILE;
 }

@@ -3,39 +3,31 @@
 #include <cstring>
 
 #include "frame/program_state.h"
-#include "pc/lib/memory.h"
 
 namespace {
 
-struct Staging {
-    uint8_t* live_store;
-    uint8_t* copy;
-};
-
-void staging_end(const Staging& s, const SampleHeader* header) {
-    sample_store = s.live_store;
-    if (header) {
-        std::memcpy(sample_store, s.copy, SAMPLE_STORE_BYTES);
-        program_state.sample_header = *header;
-    }
-    pc::dos_free_far(s.copy);
+void staging_end(uint8_t* live_store, const SampleHeader* header) {
+    sample_store = live_store;
+    if (!header) return;
+    std::memcpy(sample_store, sample_staging, SAMPLE_STORE_BYTES);
+    program_state.sample_header = *header;
 }
 
 }  // namespace
 
 uint8_t staged_load(const char* path, SampleReader read) {
-    const Staging s{sample_store, pc::dos_alloc_far(SAMPLE_STORE_BYTES)};
-    if (!s.copy) return 0;
+    uint8_t* const live_store = sample_store;
+    std::memset(sample_staging, 0, SAMPLE_STORE_BYTES);
     SampleHeader header = program_state.sample_header;
-    sample_store = s.copy;
+    sample_store = sample_staging;
     uint8_t ok = 0;
     try {
         ok = read(path, &header);
     } catch (...) {
-        staging_end(s, nullptr);
+        staging_end(live_store, nullptr);
         throw;
     }
-    staging_end(s, ok ? &header : nullptr);
+    staging_end(live_store, ok ? &header : nullptr);
     return ok;
 }
 

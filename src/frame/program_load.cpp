@@ -11,7 +11,6 @@ void program_load() {
     shortcut_handlers_load();
     midi_menu_load();
     midi_channel_load();
-    receive_sample_load();
     sample_store_load();
     waveform_view_load();
     load_format_load();

@@ -15,7 +15,6 @@ void menu_engine_load();
 void shortcut_handlers_load();
 void midi_menu_load();
 void midi_channel_load();
-void receive_sample_load();
 void sample_store_load();
 void waveform_view_load();
 void load_format_load();

@@ -62,7 +62,8 @@ OpenedLink open_midi_link(const MidiChoice& choice, const pc::MachineConfig& con
 }
 
 std::string list_midi_ports() {
-    return format_raw_midi_ports(raw_midi_ports());
+    const std::vector<RawMidiPort> ports = raw_midi_ports();
+    return ports.empty() ? "No ALSA raw MIDI ports.\n" : format_raw_midi_ports(ports);
 }
 
 }  // namespace host

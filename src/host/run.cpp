@@ -1,5 +1,6 @@
 #include "host/run.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,9 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
 }  // namespace
 
 int run(int argc, char** argv, char** envp, pc::ProgramEntry entry) {
+    // A write past the file-size limit then fails with EFBIG, a full disk to the program, instead
+    // of killing it with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> environment;
     for (char** e = envp; e && *e; ++e) environment.emplace_back(*e);
     std::error_code ec;
@@ -146,10 +150,15 @@ int run(int argc, char** argv, char** envp, pc::ProgramEntry entry) {
         std::fputs(list_midi_ports().c_str(), stdout);
         return 0;
     }
+    if (o.headless && o.script.empty()) {
+        std::fputs("korvanta: --headless needs --script FILE (without a window a script gives the input)\n",
+                   stderr);
+        return EXIT_BAD_USAGE;
+    }
     std::optional<ScriptRunner> script;
-    if (!o.script.empty() || o.headless) {
+    if (!o.script.empty()) {
         std::string error;
-        script = o.script.empty() ? ScriptRunner({}) : load_script(o.script, error);
+        script = load_script(o.script, error);
         if (!script) {
             std::fprintf(stderr, "korvanta: %s\n", error.c_str());
             return EXIT_BAD_USAGE;

@@ -7,6 +7,8 @@ namespace {
 
 constexpr uint8_t SYSEX_START = 0xF0;
 constexpr int16_t NOT_SYSEX_START = 0;
+constexpr int16_t MIDI_REAL_TIME = 0xF8;  // F8-FF
+constexpr uint16_t FLUSH_TICKS = 2;       // what waits is dropped within one or two ticks
 
 volatile uint16_t& countdown() {
     return program_state.timer_countdown;
@@ -35,10 +37,10 @@ int16_t write_when_ready(uint16_t port, uint8_t b) {
     return 1;
 }
 
-// The next byte within the countdown already running, or -1 once it ran out.
+// The next byte of a message within the countdown already running, or -1 once it ran out.
 int16_t read_before_countdown() {
-    int16_t b = mpu_read_data();
-    while (b == -1 && countdown() != 0) b = mpu_read_data();
+    int16_t b = mpu_read_message_data();
+    while (b == -1 && countdown() != 0) b = mpu_read_message_data();
     return b;
 }
 
@@ -75,12 +77,21 @@ int16_t mpu_read_data() {
     return pc::port_in(MPU_DATA_PORT);
 }
 
+// A peer sending nothing but real-time bytes cannot keep it reading past the running countdown.
+int16_t mpu_read_message_data() {
+    int16_t b = mpu_read_data();
+    while (b >= MIDI_REAL_TIME && countdown() != 0) b = mpu_read_data();
+    return b >= MIDI_REAL_TIME ? -1 : b;
+}
+
 int16_t mpu_data_ready() {
     return mpu_enabled && !(mpu_status() & MPU_INPUT_EMPTY);
 }
 
+// Bounded: a peer that floods the line would otherwise keep it reading for as long as it sends.
 void mpu_flush_input() {
-    while (mpu_read_data() != -1) {
+    countdown() = FLUSH_TICKS;
+    while (mpu_read_data() != -1 && countdown() != 0) {
     }
 }
 

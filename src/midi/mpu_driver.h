@@ -26,6 +26,11 @@ int16_t mpu_write_data(uint8_t b);
 // The waiting byte, or -1 when none waits; never waits.
 int16_t mpu_read_data();
 int16_t mpu_data_ready();
+// The waiting byte of a message, or -1: real-time bytes (F8-FF: timing clock, active sensing, ...)
+// may come anywhere, inside an exclusive message too, and are dropped. For the S612's messages
+// only: the card's own acknowledge is FE too.
+int16_t mpu_read_message_data();
+// Drops what waits, for a tick or two at most.
 void mpu_flush_input();
 // Masks the card's interrupt line; the card is polled. Answers the mask as it was.
 int16_t mpu_mask_irq();

@@ -2,21 +2,18 @@
 
 #include <cstring>
 
-#include "frame/program_load.h"
 #include "midi/s612_messages.h"
 #include "midi/transfer_progress.h"
 #include "sample/sample_store.h"
 
 namespace {
 
-// The blocks of a fetch land here; the store takes them only once they all arrived.
-uint8_t wave_staging[SAMPLE_STORE_BYTES];
-
+// The blocks of a fetch land in the staging store; the store takes them only once they all arrived.
 // Points the store at the staging copy while the blocks come in, and back however the fetch ends
 // (closing the window ends it from inside any wait).
 struct StagedStore {
     uint8_t* const kept = sample_store;
-    StagedStore() { sample_store = wave_staging; }
+    StagedStore() { sample_store = sample_staging; }
     ~StagedStore() { sample_store = kept; }
     StagedStore(const StagedStore&) = delete;
     StagedStore& operator=(const StagedStore&) = delete;
@@ -40,10 +37,6 @@ int16_t receive_blocks() {
 
 int16_t receive_wave() {
     const int16_t ok = receive_blocks();
-    if (ok) std::memcpy(sample_store, wave_staging, SAMPLE_STORE_BYTES);
+    if (ok) std::memcpy(sample_store, sample_staging, SAMPLE_STORE_BYTES);
     return ok;
-}
-
-void receive_sample_load() {
-    std::memset(wave_staging, 0, sizeof wave_staging);
 }

@@ -12,13 +12,12 @@ volatile uint16_t& countdown() {
     return program_state.timer_countdown;
 }
 
-// The next received byte within a byte's wait, or -1 when none came.
+// The next byte of the message within a byte's wait, or -1 when none came.
 int16_t next_byte() {
     countdown() = BYTE_TICKS;
-    while (!mpu_data_ready() && countdown() != 0) {
-    }
-    if (countdown() == 0) return -1;
-    return mpu_read_data();
+    int16_t b = -1;
+    while (b == -1 && countdown() != 0) b = mpu_read_message_data();
+    return b;
 }
 
 // Drops what is left of a dump up to its F7, for a byte's wait at most: a missing F7 is forgiven.

@@ -7,6 +7,8 @@ namespace s612sim {
 namespace {
 
 constexpr uint8_t STATUS_BIT = 0x80;
+constexpr uint8_t TIMING_CLOCK = 0xF8, ACTIVE_SENSING = 0xFE;
+constexpr size_t REALTIME_EVERY = 5;  // a stride that falls on headers, both bytes of a pair and F7
 
 // A false start among the stray bytes: a header that breaks off, so a reader must look again.
 std::vector<uint8_t> garbage_bytes(uint8_t channel) {
@@ -136,9 +138,17 @@ std::vector<uint8_t> S612Sim::wave_reply() {
 void S612Sim::schedule(const std::vector<uint8_t>& bytes, pc::Nanoseconds now) {
     const pc::Nanoseconds byte_time = options_.pacing ? WIRE_BYTE_TIME : 0;
     pc::Nanoseconds t = std::max(now + options_.delay_ms * pc::NS_PER_MS, line_free_at_);
-    for (uint8_t b : bytes) {
+    const auto put = [&](uint8_t b) {
         t += byte_time;
         outgoing_.emplace_back(t, b);
+    };
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        // MIDI lets real-time bytes in anywhere, inside an exclusive message too.
+        if (options_.faults.realtime && i % REALTIME_EVERY == 1) {
+            put(TIMING_CLOCK);
+            put(ACTIVE_SENSING);
+        }
+        put(bytes[i]);
     }
     line_free_at_ = t;
 }

@@ -84,6 +84,8 @@ std::string add_fault(SimOptions& o, const std::string& value) {
         o.faults.empty = true;
     else if (bare && name == "garbage")
         o.faults.garbage = true;
+    else if (bare && name == "realtime")
+        o.faults.realtime = true;
     else if (name == "wrongchannel")
         return set_reply_channel(o, arg, value);
     else if (name == "break" && !bare) {

@@ -15,6 +15,7 @@ struct SimFaults {
     bool odd = false;                      // every wave block ends inside a sample
     bool empty = false;                    // every wave block carries no sample
     bool garbage = false;                  // stray bytes before every reply
+    bool realtime = false;                 // timing clock and active sensing all through every reply
     bool wrong_channel = false;            // replies carry another channel byte than its own:
     std::optional<uint8_t> reply_channel;  // this one, or else the channel after its own
 };
@@ -42,7 +43,7 @@ std::string set_block(SimOptions& options, const std::string& value);
 std::string set_delay(SimOptions& options, const std::string& value);
 std::string set_sample(SimOptions& options, const std::string& value);
 std::string set_pacing(SimOptions& options, const std::string& value);
-// silent, break:N, odd, empty, garbage, wrongchannel or wrongchannel:BYTE; repeatable
+// silent, break:N, odd, empty, garbage, realtime, wrongchannel or wrongchannel:BYTE; repeatable
 std::string add_fault(SimOptions& options, const std::string& value);
 
 inline constexpr SimOption SIM_CHANNEL = {"sim-channel", "1-9", "the simulated S612's channel (default 1)",
@@ -53,8 +54,10 @@ inline constexpr SimOption SIM_SAMPLE = {"sim-sample", "FILE", "a .612 file as i
                                          set_sample};
 inline constexpr SimOption SIM_PACING = {"sim-pacing", "on|off",
                                          "its replies at 31250 baud, or unpaced (default on)", set_pacing};
-inline constexpr SimOption SIM_FAULT = {
-    "sim-fault", "F", "silent|break:N|odd|empty|garbage|wrongchannel[:BYTE] (repeatable)", add_fault};
+// The value names every fault, so that a missing or unknown one is answered with the list.
+inline constexpr SimOption SIM_FAULT = {"sim-fault",
+                                        "silent|break:N|odd|empty|garbage|realtime|wrongchannel[:BYTE]",
+                                        "a fault of the simulated S612 (repeatable)", add_fault};
 
 inline constexpr const SimOption* SIM_OPTIONS[] = {&SIM_CHANNEL, &SIM_BLOCK,  &SIM_DELAY,
                                                    &SIM_SAMPLE,  &SIM_PACING, &SIM_FAULT};

@@ -6,9 +6,11 @@
 #include "frame/program_state.h"
 
 uint8_t* sample_store = nullptr;
+uint8_t sample_staging[SAMPLE_STORE_BYTES];
 
 void sample_store_load() {
     sample_store = nullptr;
+    std::memset(sample_staging, 0, sizeof sample_staging);
 }
 
 uint16_t sample_get(uint16_t index) {

@@ -15,6 +15,9 @@ struct SampleHeader {
 
 // The store block, allocated at start-up; null until then.
 extern uint8_t* sample_store;
+// Where a load or a fetch builds the next sample before it replaces the one in memory. Program data,
+// not far memory: a full far memory must not stop a load that the store itself has room for.
+extern uint8_t sample_staging[SAMPLE_STORE_BYTES];
 
 uint16_t sample_get(uint16_t index);
 void sample_set(uint16_t index, uint16_t value);

@@ -91,6 +91,36 @@ TEST_F(MidiProcess, TheSimulatorServesTheSameLineToOneProgramAfterAnother) {
     EXPECT_EQ(sim.wait(300ms), -1) << "the simulator ended with its client";
 }
 
+// A peer that writes without a pause, far faster than MIDI, until the test ends it: a Check
+// Connection still ends within its own waits and finds no S612 there. The writer is the child
+// itself (exec), so that ending the child ends the flood.
+TEST_F(MidiProcess, AFloodingPeerCannotStallACheck) {
+    std::string error;
+    const std::optional<host::Pty> pty = host::open_pty(error);
+    ASSERT_TRUE(pty) << error;
+    test::ChildProcess flood({"sh", "-c", "exec cat /dev/zero >&" + std::to_string(pty->master)}, {}, "",
+                             path("flood-err.txt"), pty->master);
+    ASSERT_TRUE(flood.started());
+    std::ofstream(path("script.txt")) << "waittext \"Korvanta, V 2.00\"\n"
+                                         "key enter\n"
+                                         "waitgone \"Korvanta, V 2.00\"\n"
+                                         "key alt+m\n"
+                                         "waittext \"Check Connection\"\n"
+                                         // Opened with nothing selected: the second item.
+                                         "key down\n"
+                                         "key down\n"
+                                         "key enter\n"
+                                         "waittext \"CHECKING CONNECTION\"\n"
+                                         "waittext \" DISCONNECTED \" 20000\n"
+                                         "key enter\n"
+                                         "waitgone \" DISCONNECTED \"\n";
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--headless", "--midi", "device:" + pty->slave_path,
+                                 "--script", path("script.txt")},
+                                {}, path("out.txt"), path("err.txt"));
+    EXPECT_EQ(korvanta.wait(60s), 0) << test::read_file(path("err.txt"));
+    close(pty->master);
+}
+
 // A sample the test makes itself: header, reserved bytes left zero, and any packed store.
 std::string sample_file() {
     std::string file(48448, '\0');

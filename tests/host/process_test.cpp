@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 struct Outcome {
     int status;
     std::string stderr_text;
+    std::string stdout_text;
 };
 
 class KorvantaProcess : public ::testing::Test {
@@ -31,9 +32,14 @@ class KorvantaProcess : public ::testing::Test {
         std::ofstream(path("script.txt")) << script;
         args.insert(args.begin(),
                     {KORVANTA_BINARY, "--headless", "--virtual-time", "--script", path("script.txt")});
+        return run_bare(args);
+    }
+    // The program with `args` as they are, no script added.
+    Outcome run_bare(std::vector<std::string> args) {
+        if (args.empty() || args[0] != "sh") args.insert(args.begin(), KORVANTA_BINARY);
         test::ChildProcess child(args, {}, path("stdout.txt"), path("stderr.txt"));
         const int status = child.wait(60s);
-        return {status, test::read_file(path("stderr.txt"))};
+        return {status, test::read_file(path("stderr.txt")), test::read_file(path("stdout.txt"))};
     }
 
     std::vector<std::string> lines(const std::string& file) const {
@@ -118,6 +124,70 @@ TEST_F(KorvantaProcess, ADroppedWavReachesTheS612AndComesBackAsTheSameWav) {
                               "waitgone \"MIDI DATA TRANSFER IN PROGRESS\" 60000\n");
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     EXPECT_TRUE(test::read_file(path("OUT.WAV")) == test::read_file(path("IN.WAV")));
+}
+
+// Under a file-size limit below a sample file's size, a save fails as on a full disk: the program
+// lives on, says so, and leaves no file behind.
+TEST_F(KorvantaProcess, AFileSizeLimitIsAFullDisk) {
+    std::filesystem::create_directory(path("c"));
+    std::ofstream(path("script.txt"))
+        << "waittext \"Korvanta, V 2.00\"\n"
+           "key enter\n"
+           "waitgone \"Korvanta, V 2.00\"\n"
+           "key ctrl+s\n"
+           "waittext \"Enter Filename for Storage:\"\n"
+           "type BIG\n"
+           "key enter\n"
+           // The fetch takes about 22 s on the wire; waiting without looking is quicker.
+           "wait 25000\n"
+           "waittext \"FILE WRITE ERROR!\"\n"
+           "dump " +
+               path("failed.txt") +
+               "\n"
+               "key enter\n"
+               "waitgone \"FILE WRITE ERROR!\"\n"
+               "key alt+f\n"
+               "waittext \"Quit Program\"\n"
+               "close\n";
+    // 40 blocks of 1024 bytes: the .612 file is 48448.
+    const Outcome r = run_bare({"sh", "-c", "ulimit -f 40 && exec \"$0\" \"$@\"", KORVANTA_BINARY,
+                                "--headless", "--virtual-time", "--no-midi-pacing", "--sim-block", "32256",
+                                "--drive", "C=" + path("c"), "--script", path("script.txt")});
+    EXPECT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_NE(test::read_file(path("failed.txt")).find("File Write Failed."), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(path("c")));
+}
+
+// Options that cannot run as given say why in one line and what would do.
+TEST_F(KorvantaProcess, AnIncompleteCommandLineSaysWhatItNeeds) {
+    const std::string HEADLESS =
+        "korvanta: --headless needs --script FILE (without a window a script gives the input)";
+    const char* const FAULTS = "silent|break:N|odd|empty|garbage|realtime|wrongchannel[:BYTE]";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--headless"}, HEADLESS},
+        {{"--headless", "--virtual-time"}, HEADLESS},
+        {{"--sim-fault", "nope"},
+         std::string("korvanta: --sim-fault: unknown fault 'nope' (") + FAULTS + ")"},
+        {{"--sim-fault"}, std::string("korvanta: --sim-fault needs ") + FAULTS},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run_bare(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.stderr_text, c.message + "\n") << c.args[0];
+        EXPECT_EQ(r.stdout_text, "") << c.args[0];
+    }
+}
+
+// Without ALSA ports (no sound card, as here) the listing is one line, not a bare heading.
+TEST_F(KorvantaProcess, ListingNoMidiPortsSaysSoInOneLine) {
+    if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has sound devices";
+    const Outcome r = run_bare({"--list-midi"});
+    EXPECT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_EQ(r.stdout_text, "No ALSA raw MIDI ports.\n");
 }
 
 }  // namespace

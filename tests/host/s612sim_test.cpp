@@ -188,6 +188,13 @@ TEST(S612Sim, FaultsBreakItsRepliesAsTold) {
         {"empty", settings_request(2), 71, header(2, 0x41), true},
         {"garbage", settings_request(2), 8 + 71, concat(garbage, header(2, 0x41)), true},
         {"wrongchannel", settings_request(2), 71, header(3, 0x41), true},
+        // F8 FE before every fifth byte from the second on: 14 pairs in the settings, 104 in a block.
+        {"realtime",
+         settings_request(2),
+         71 + 2 * 14,
+         {0xF0, 0xF8, 0xFE, 0x47, 0x02, 0x44, 0x20, 0x41, 0xF8, 0xFE},
+         true},
+        {"realtime", wave_request(2), 519 + 2 * 104, {0xF0, 0xF8, 0xFE, 0x47}, true},
         {"wrongchannel:127", wave_request(2), 519, header(0x7F, 0x21), true},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -145,6 +146,34 @@ TEST(FileSelector, TheThumbStaysInTheTroughAndNoEntryIsLeftOut) {
     }
 }
 
+// Far more names than one far block of 64 KiB holds: the list takes more blocks as it fills.
+TEST(FileSelector, AFolderOfTwentyThousandFilesIsListedScrolledAndChosenFrom) {
+    Fixture f;
+    constexpr int FILES = 20000;
+    make_files(f, FILES, "F%05d.612");
+    f.folder.make_folder("SUB");
+    struct Case {
+        std::vector<KeyCode> keys;
+        const char* top;
+        const char* bottom;
+        int highlighted;
+    };
+    // 20 003 entries: A:, B:, <SUB>, then the files.
+    const Case cases[] = {
+        {{}, "F00000.612", "F00013.612", 0},         {{PGDN, PGDN, DOWN}, "F00028.612", "F00041.612", 1},
+        {{KEY_END}, "F19986.612", "F19999.612", 13}, {{KEY_END, PGUP, UP}, "F19972.612", "F19985.612", 12},
+        {{KEY_HOME}, "[ A: ]", "F00010.612", 0},
+    };
+    for (const Case& c : cases) {
+        View v;
+        EXPECT_EQ(run_dialog(f, c.keys, &v), "");
+        EXPECT_EQ(v.rows[0], c.top) << c.top;
+        EXPECT_EQ(v.rows[13], c.bottom) << c.top;
+        EXPECT_EQ(v.highlighted, c.highlighted) << c.top;
+    }
+    EXPECT_EQ(run_dialog(f, {KEY_END}, nullptr, KEY_ENTER), numbered("F%05d.612", FILES - 1));
+}
+
 TEST(FileSelector, EnterPicksAFileAndOnADirectoryChangesToIt) {
     Fixture f;
     f.folder.make_folder("A/B");
@@ -169,6 +198,34 @@ TEST(FileSelector, EnterPicksAFileAndOnADirectoryChangesToIt) {
     EXPECT_EQ(m.dos().drives().directory(2), "");
     EXPECT_EQ(v.rows[2], "<A>") << "the root has no <.> or <..>";
     EXPECT_EQ(v.rows[3], "ROOT.612");
+}
+
+// The current directory deleted on the host: the dialog lists its nearest parent that is left.
+TEST(FileSelector, ADeletedCurrentDirectoryFallsBackToItsNearestParent) {
+    struct Case {
+        const char* removed;
+        const char* current;  // as DOS gives it afterwards
+        const char* file;     // the one file there, on the row after <.> and <..>
+    };
+    const Case cases[] = {
+        {"A/B/C", "A\\B", "IN_B.612"},
+        {"A/B", "A", "IN_A.612"},
+        {"A", "", "ROOT.612"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.folder.make_folder("A/B/C");
+        f.folder.write("A/B/IN_B.612", "x");
+        f.folder.write("A/IN_A.612", "x");
+        f.folder.write("ROOT.612", "x");
+        ASSERT_EQ(pc::dos_change_directory("\\A\\B\\C"), 0);
+        std::filesystem::remove_all(f.folder.path() / c.removed);
+        View v;
+        run_dialog(f, {}, &v);
+        EXPECT_EQ(f.t.machine.dos().drives().directory(2), c.current) << c.removed;
+        EXPECT_EQ(v.rows[0], c.file) << c.removed << ": it opens on the file";
+        EXPECT_EQ(run_dialog(f, {}, nullptr, KEY_ENTER), c.file) << c.removed;
+    }
 }
 
 // C: is current; the list holds A: and B: (no disk), D: (not ready) and E:.
@@ -303,6 +360,20 @@ void leave_free(pc::Machine& m, uint32_t bytes) {
     }
 }
 
+// Runs the dialog, which must give no name, and takes the panel away `ms` from now; true when the
+// panel was the disk error.
+bool shows_disk_error(Fixture& f, uint64_t ms) {
+    bool shown = false;
+    f.t.input.at_ms(f.t.now_ms() + ms, [&](pc::Machine& m) {
+        shown = host::ScreenReader(m).contains("Disk Drive Error!");
+        m.keyboard().press(KEY_ENTER);
+    });
+    char result[FILE_NAME_BYTES] = "junk";
+    file_select("*.612", result);
+    EXPECT_STREQ(result, "");
+    return shown;
+}
+
 TEST(FileSelector, ADirectoryListThatCannotBeMadeIsADiskErrorAndNoName) {
     Fixture f;
     // The window's saved area fits; the list block does not.
@@ -310,15 +381,18 @@ TEST(FileSelector, ADirectoryListThatCannotBeMadeIsADiskErrorAndNoName) {
     ASSERT_LT(SPARE, DIR_LIST_CAPACITY * sizeof(DirEntry));
     leave_free(f.t.machine, area_size(directory_window.byte_count) + SPARE);
     make_files(f, 3);
-    bool shown = false;
-    f.t.input.at_ms(300, [&](pc::Machine& m) {
-        shown = host::ScreenReader(m).contains("Disk Drive Error!");
-        m.keyboard().press(KEY_ENTER);
-    });
-    char result[FILE_NAME_BYTES] = "junk";
-    file_select("*.612", result);
-    EXPECT_TRUE(shown);
-    EXPECT_STREQ(result, "");
+    EXPECT_TRUE(shows_disk_error(f, 300));
+}
+
+// Far memory that runs out half way through a long list: the disk error, and every block given back.
+TEST(FileSelector, AListThatOutgrowsFarMemoryGivesBackAllItTook) {
+    Fixture f;
+    make_files(f, 3000, "F%04d.612");
+    leave_free(f.t.machine,
+               area_size(directory_window.byte_count) + 5 * DIR_LIST_CAPACITY * sizeof(DirEntry));
+    const uint32_t free_before = f.t.machine.dos().memory().free_paragraphs();
+    EXPECT_TRUE(shows_disk_error(f, 3000));
+    EXPECT_EQ(f.t.machine.dos().memory().free_paragraphs(), free_before);
 }
 
 }  // namespace

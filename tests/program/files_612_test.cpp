@@ -3,7 +3,11 @@
 #include <string>
 
 #include "files/file_612.h"
+#include "files/file_syx.h"
 #include "files_fixture.h"
+#include "pc/dos.h"
+#include "pc/dos_memory.h"
+#include "program/config_with.h"
 
 namespace {
 
@@ -64,6 +68,35 @@ TEST(File612, SavesHeaderThirtyTwoZerosAndStoreAndLoadsBackTheSameSample) {
     sample_memory_set(pattern(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, 5));
     ASSERT_EQ(load_612_file("OUT.612"), 1);
     EXPECT_TRUE(sample_memory() == memory_of(file));
+}
+
+// Far memory with room for the store and little else, as --memory 60000 gives: a load stages its
+// copy elsewhere, and a failed one still leaves the sample as it was.
+TEST(File612, ALoadNeedsNoFarMemoryBesideTheStore) {
+    struct Case {
+        const char* name;
+        uint8_t (*save)(const char*);
+        uint8_t (*load)(const char*);
+    };
+    const Case cases[] = {{"S.612", save_612_file, load_612_file}, {"S.SYX", save_syx_file, load_syx_file}};
+    for (const Case& c : cases) {
+        Fixture f(config_with([](auto& config) { config.far_memory = 60000; }));
+        ASSERT_LT(f.t.machine.dos().memory().free_paragraphs() * pc::DosMemory::PARAGRAPH,
+                  SAMPLE_STORE_BYTES);
+        sample_memory_set(pattern(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, 21));
+        for (uint8_t i : {7, 8, 9, 15, 28, 29, 30, 31}) program_state.sample_header.bytes[i] = 0;
+        const std::string saved = sample_memory();
+        ASSERT_EQ(c.save(c.name), 1) << c.name;
+        const std::string file = f.folder.read(c.name);
+
+        const std::string other = pattern(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, 22);
+        sample_memory_set(other);
+        f.folder.write("CUT" + std::string(c.name + 1), file.substr(0, file.size() - 1));
+        EXPECT_EQ(c.load(("CUT" + std::string(c.name + 1)).c_str()), 0) << c.name;
+        EXPECT_TRUE(sample_memory() == other) << c.name;
+        EXPECT_EQ(c.load(c.name), 1) << c.name;
+        EXPECT_TRUE(sample_memory() == saved) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -110,6 +112,79 @@ TEST(SaveFile, ReplacesTheOldFileWhole) {
         f.folder.write("OLD.612", OLD);
         ASSERT_EQ(w.save("OLD.612"), 1) << w.name;
         expect_new_file_alone(f, w, w.name);
+    }
+}
+
+// Runs `body` in a child process without root's right to write anywhere; answers its exit status.
+int unprivileged(const std::function<int()>& body) {
+    constexpr uid_t NOBODY = 65534;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a folder that may not be written, the text is the target's: an old file there is refused as
+// read-only, a new name is not found, as when the target itself is created.
+TEST(SaveFile, AFolderThatMayNotBeWrittenIsJudgedByTheTarget) {
+    struct Case {
+        const char* path;
+        const char* line;
+    };
+    const Case cases[] = {{"OLD.612", "Read-only file may not be overwritten."},
+                          {"NEW.612", "File not found."}};
+    for (const Writer& w : WRITERS) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(w.name) + ": " + c.path;
+            Fixture f;
+            f.folder.write("OLD.612", OLD);
+            ::chmod(f.folder.path().c_str(), 0555);
+            const int status = unprivileged([&] {
+                cursor_set(CURSOR_ROW, 0);
+                if (w.save(c.path) != 0) return 1;
+                return f.row(CURSOR_ROW + 1).starts_with(c.line) ? 0 : 2;
+            });
+            ::chmod(f.folder.path().c_str(), 0755);
+            EXPECT_EQ(status, 0) << what << ": 1 saved, 2 another text";
+            expect_old_file_alone(f, what);
+        }
+    }
+}
+
+// The temporary names are names a user may type: such a target is saved like any other, over an
+// old file of that name too.
+TEST(SaveFile, ATargetNamedLikeATemporaryFileIsSavedLikeAnyOther) {
+    struct Case {
+        const char* path;
+        const char* host_name;
+        bool old;
+    };
+    const Case cases[] = {
+        {"~SAVE000.$$$", "~SAVE000.$$$", false},
+        {"~save000.$$$", "~SAVE000.$$$", false},
+        {"~SAVE000.$$$", "~SAVE000.$$$", true},
+        {"C:\\SUB\\~SAVE000.$$$", "SUB/~SAVE000.$$$", false},
+    };
+    for (const Writer& w : WRITERS) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(w.name) + ": " + c.path + (c.old ? " over an old file" : "");
+            Fixture f;
+            f.folder.make_folder("SUB");
+            if (c.old) f.folder.write(c.host_name, OLD);
+            cursor_set(CURSOR_ROW, 0);
+            EXPECT_EQ(w.save(c.path), 1) << what;
+            EXPECT_EQ(f.row(CURSOR_ROW + 1), std::string(80, ' ')) << what;
+            EXPECT_EQ(f.folder.read(c.host_name).size(), w.size) << what;
+            std::vector<std::string> files = f.files();
+            std::erase(files, "SUB");
+            const bool in_sub = std::string(c.host_name).starts_with("SUB/");
+            EXPECT_EQ(files, in_sub ? std::vector<std::string>{} : std::vector<std::string>{c.host_name})
+                << what;
+        }
     }
 }
 

@@ -123,8 +123,8 @@ TEST(ReceiveSettings, DecodesTheReplyWhateverChannelByteItCarries) {
     s612sim::SimMemory memory = ramp_memory();
     memory.settings.fill(0xC3);  // 43 01 thirty-two times
     memory.settings[31] = 0x05;
-    const s612sim::SimOptions options[] = {sim_options(), with_fault("wrongchannel:5"),
-                                           with_fault("garbage")};
+    const s612sim::SimOptions options[] = {sim_options(), with_fault("wrongchannel:5"), with_fault("garbage"),
+                                           with_fault("realtime")};
     for (const s612sim::SimOptions& o : options) {
         s612sim::S612Sim sim(o, memory);
         MidiMachine m(&sim);
@@ -196,6 +196,15 @@ TEST(ReceiveWave, StoresTheBlocksSamplesFromTheCountOnAndNothingPastAFault) {
         {"no sample", false, 100, {0xF7}, 1, 100, {}},
         {"odd run", true, 0, {0x00, 0x40, 0x7C, 0xF7}, 0, 1, {0x800}},
         {"cut short", false, 7, {0x00, 0x40, 0x7C}, 0, 8, {0x800}},
+        // Real-time bytes may stand anywhere in a message: between pairs, inside one, before the F7.
+        {"real-time bytes",
+         true,
+         0,
+         {0xF8, 0x00, 0xFE, 0x40, 0xFF, 0x7C, 0xF8, 0xFE, 0x7F, 0xFE, 0xF7},
+         1,
+         2,
+         {0x800, 0xFFF}},
+        {"real-time bytes, odd run", true, 0, {0x00, 0x40, 0x7C, 0xFE, 0xF7}, 0, 1, {0x800}},
     };
     const s612sim::SimMemory before = ramp_memory();
     for (const Case& c : cases) {

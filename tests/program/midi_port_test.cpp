@@ -34,6 +34,7 @@ TEST(MpuExpect, TakesTheHeaderWhateverItsChannelAndStartsAfreshAtAStartByte) {
         {"a whole other message first",
          {0xF0, 0x47, 0x00, 0x44, 0x20, 0x41, 0xF7, 0xF0, 0x47, 0x03, 0x44, 0x20, 0x21},
          1},
+        {"real-time bytes inside it", {0xF0, 0xF8, 0x47, 0x00, 0xFE, 0x44, 0x20, 0xFF, 0x21}, 1},
         {"another kind", {0xF0, 0x47, 0x00, 0x44, 0x20, 0x41}, 0},
         {"another maker", {0xF0, 0x43, 0x00, 0x44, 0x20, 0x21}, 0},
         {"no start byte", {0x47, 0x00, 0x44, 0x20, 0x21}, 0},
@@ -156,6 +157,41 @@ TEST(MpuRead, GivesWaitingBytesWithoutWaitingAndFlushEmptiesTheCard) {
     mpu_flush_input();
     EXPECT_EQ(mpu_data_ready(), 0);
     EXPECT_EQ(m.t.machine.mpu401()->bytes_waiting(), 0u);
+}
+
+// A peer far faster than MIDI: a byte every 50 ns, more than a program polling the card can take,
+// from when it is started until it is stopped.
+class Flood final : public pc::MidiLink {
+  public:
+    void start(pc::Nanoseconds from, pc::Nanoseconds until) {
+        next_ = from;
+        until_ = until;
+    }
+    void send(uint8_t, pc::Nanoseconds) override {}
+    void receive(std::vector<uint8_t>& out, pc::Nanoseconds now) override {
+        for (; next_ <= std::min(now, until_); next_ += BYTE_EVERY) out.push_back(0x00);
+    }
+    pc::Nanoseconds next_arrival(pc::Nanoseconds) const override {
+        return next_ <= until_ ? next_ : UINT64_MAX;
+    }
+
+  private:
+    static constexpr pc::Nanoseconds BYTE_EVERY = 50;
+    pc::Nanoseconds next_ = 0, until_ = 0;
+};
+
+// A flush drops what waits; a flood that outlasts it by far cannot keep it reading. (Every other
+// wait of the card is bounded by its countdown already.)
+TEST(MpuFlood, AFlushEndsWithinTwoTicksWhateverThePeerSends) {
+    Flood flood;
+    MidiMachine m(&flood);
+    m.uart_mode();
+    m.align_to_tick();
+    const uint64_t start = m.ticks();
+    flood.start(m.now(), m.now() + 1000 * pc::NS_PER_MS);
+    mpu_flush_input();
+    EXPECT_LE(m.ticks() - start, 2u);
+    EXPECT_EQ(mpu_data_ready(), 1) << "the flood goes on";
 }
 
 struct ResetCase {

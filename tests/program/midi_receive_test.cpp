@@ -48,6 +48,9 @@ TEST(ReceiveWave, FetchesTheWholeSampleInTheBlocksTheS612Sends) {
         {32256, nullptr, 0, {}},
         {256, nullptr, 125, {}},
         {256, "garbage", 125, {}},
+        // Timing clock and active sensing all through the replies are no data.
+        {256, "realtime", 125, {}},
+        {32256, "realtime", 0, {}},
     };
     const s612sim::SimMemory ramp = ramp_memory();
     for (const BlockCase& c : cases) {

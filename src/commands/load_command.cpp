@@ -5,8 +5,7 @@
 #include "commands/load_format.h"
 #include "data/file_panels.h"
 #include "files/file_select.h"
-#include "midi/mpu_driver.h"
-#include "midi/send_sample.h"
+#include "midi/sample_transfer.h"
 #include "pc/lib/dos.h"
 #include "sample/waveform_view.h"
 #include "screen/display.h"
@@ -16,16 +15,6 @@ namespace {
 
 constexpr uint8_t BELL = 7;
 constexpr uint8_t NAME_ATTRIBUTE = 0x4F;  // white on red
-
-// The reader of the format whose extension the name has, compared exactly (DOS lists names in
-// capitals); null for any other extension.
-SampleFileReader reader_for(const char* name) {
-    char extension[FILE_EXTENSION_BYTES];
-    file_extension(name, extension);
-    for (const LoadFormatEntry& format : LOAD_FORMATS)
-        if (std::strcmp(extension, format.extension) == 0) return format.read;
-    return nullptr;
-}
 
 // The bell, then the error panel with the file's name centred on it, until a key or a click.
 void load_error_show(const char* name) {
@@ -41,15 +30,6 @@ void load_error_show(const char* name) {
     panel_close(load_error_panel.row1, load_error_panel.col1, save);
 }
 
-// A send that stops shows its own error window; the sample stays in memory whatever happens.
-void send_to_s612() {
-    PanelSave* panel = panel_show(&transfer_panel);
-    mpu_command(MPU_UART_MODE);
-    if (send_settings()) send_wave();
-    mpu_reset();
-    panel_close(transfer_panel.row1, transfer_panel.col1, panel);
-}
-
 }  // namespace
 
 int16_t load_to_s612() {
@@ -62,6 +42,7 @@ int16_t load_to_s612() {
         return 0;
     }
     waveform_draw();
-    send_to_s612();
+    // A send that stops shows its own error window; the sample stays in memory whatever happens.
+    sample_send();
     return 0;
 }

@@ -27,6 +27,10 @@ extern char current_mask[6];
 // format was current: from then on switching to it leaves the current directory alone.
 extern uint8_t format_dir_chosen[LOAD_FORMAT_COUNT];
 
+// The reader of the format whose extension the name has, compared exactly (DOS lists names in
+// capitals); null for any other extension.
+SampleFileReader reader_for(const char* name);
+
 // The format field of the status line, " *.612 " at row 2, columns 73 to 79.
 void format_status_draw();
 // The Select Load Format command: .612, then .SMP, then .SYX, then .612 again.

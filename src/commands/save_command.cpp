@@ -11,11 +11,11 @@
 #include "files/file_syx.h"
 #include "frame/program_state.h"
 #include "midi/mpu_driver.h"
-#include "midi/receive_sample.h"
-#include "midi/s612_messages.h"
+#include "midi/sample_transfer.h"
 #include "sample/waveform_view.h"
 #include "screen/display.h"
 #include "screen/line_edit.h"
+#include "screen/report.h"
 #include "screen/windows.h"
 
 namespace {
@@ -51,40 +51,27 @@ void extension_default(char* name) {
     if (!extension[0]) std::strcat(name, DEFAULT_EXTENSION);
 }
 
-// The .SYX writer for a name ending in .SYX in any case, the .612 writer for any other.
+}  // namespace
+
 uint8_t write_file(const char* name) {
     char extension[FILE_EXTENSION_BYTES];
     extension_of(name, extension);
     return std::strcmp(extension, SYX_EXTENSION) == 0 ? save_syx_file(name) : save_612_file(name);
 }
 
-// The S612's settings and wave data; the sample in memory takes them only when all of it came.
-int16_t fetch() {
-    PanelSave* panel = panel_show(&transfer_panel);
-    mpu_command(MPU_UART_MODE);
-    SampleHeader header;
-    const int16_t ok = receive_settings(header.bytes) && receive_wave();
-    mpu_reset();
-    panel_close(transfer_panel.row1, transfer_panel.col1, panel);
-    if (ok) program_state.sample_header = header;
-    return ok;
-}
-
-}  // namespace
-
 int16_t save_to_disk() {
     char name[NAME_BYTES] = "";
     if (!name_ask(name)) return 0;
     extension_default(name);
-    if (!fetch()) {
+    if (!sample_fetch()) {
         // The window's last line promises the reset.
         if (mpu_enabled) {
-            message_box(&read_error_window);
+            report_window(&read_error_window);
             mpu_reset();
         }
         return 0;
     }
     waveform_draw();
-    if (!write_file(name)) panel_message(&write_error_panel);
+    if (!write_file(name)) report_panel(&write_error_panel);
     return 0;
 }

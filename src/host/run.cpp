@@ -15,6 +15,7 @@
 #include "host/script.h"
 #include "host/sdl_window.h"
 #include "host/shell_session.h"
+#include "host/subcommand_line.h"
 
 namespace host {
 
@@ -131,7 +132,7 @@ int run(int argc, char** argv, char** envp, pc::ProgramEntry entry) {
     }
     const HostOptions& o = parsed.options;
     if (o.help) {
-        std::fputs(usage().c_str(), stdout);
+        std::fputs((usage() + '\n' + subcommand_list()).c_str(), stdout);
         return 0;
     }
     if (o.list_midi) {

@@ -7,6 +7,7 @@
 #include "midi/s612_messages.h"
 #include "midi/transfer_progress.h"
 #include "sample/sample_store.h"
+#include "screen/report.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int16_t send_settings() {
         ok = send_pair(encode_settings_byte(program_state.sample_header.bytes[i]));
     // The S612 is left with a closed message whatever happened; the caller resets the card.
     mpu_write_data(SYSEX_END);
-    if (!ok && mpu_enabled) message_box(&send_error_window);
+    if (!ok && mpu_enabled) report_window(&send_error_window);
     return ok;
 }
 
@@ -43,7 +44,7 @@ int16_t send_wave() {
         ok = send_pair(encode_sample(sample_get(i)));
     }
     if (!ok && mpu_enabled) {
-        message_box(&send_error_window);
+        report_window(&send_error_window);
         mpu_reset();
     }
     mpu_write_data(SYSEX_END);

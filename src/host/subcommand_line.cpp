@@ -95,8 +95,6 @@ std::string take_own_options(SubcommandLine& line, std::vector<std::string>& arg
 
 std::string check_files(const SubcommandLine& line, const SubcommandRow& row) {
     const int count = static_cast<int>(line.files.size());
-    for (const std::string& f : line.files)
-        if (f.starts_with("-") && f.size() > 1) return line.name + ": unknown option " + f + " (see --help)";
     if (count < row.min_files) return line.name + ": a file is missing (see --help)";
     if (count > row.max_files) return line.name + ": too many files (see --help)";
     if (line.name == "convert" && line.output.empty() == line.to.empty())
@@ -125,8 +123,14 @@ ParsedSubcommand parse_subcommand(const std::vector<std::string>& args, const st
         return parsed;
     }
     line.host = std::move(host.options);
-    for (size_t i = 1; i < line.host.program_args.size(); ++i)
+    for (size_t i = 1; i < line.host.program_args.size(); ++i) {
+        const std::string& f = line.host.program_args[i];
+        if (f.starts_with("-") && f.size() > 1) {
+            parsed.error = line.name + ": unknown option " + f + " (see --help)";
+            return parsed;
+        }
         line.files.push_back((std::filesystem::path(cwd) / line.host.program_args[i]).lexically_normal());
+    }
     if (!line.output.empty()) line.output = (std::filesystem::path(cwd) / line.output).lexically_normal();
     parsed.error = check_files(line, *find_subcommand(line.name));
     return parsed;

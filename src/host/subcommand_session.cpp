@@ -46,10 +46,12 @@ class SignalClose final : public pc::Input {
     SignalClose& operator=(const SignalClose&) = delete;
     void pump(pc::Machine& m) override {
         if (stop_signalled && !m.close_requested()) m.request_close();
+        next_look_ = m.clock().now() + SIGNAL_LOOK_PERIOD;
     }
-    pc::Nanoseconds next_pump(pc::Nanoseconds now) const override { return now + SIGNAL_LOOK_PERIOD; }
+    pc::Nanoseconds next_pump(pc::Nanoseconds now) const override { return std::max(now, next_look_); }
 
   private:
+    pc::Nanoseconds next_look_ = 0;
     struct sigaction kept_int_ {};
     struct sigaction kept_term_ {};
 };

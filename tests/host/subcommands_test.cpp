@@ -42,8 +42,16 @@ std::string sample_smp(int32_t count) {
 
 class Subcommands : public ::testing::Test {
   protected:
-    void SetUp() override { dir_ = test::make_temp_dir("korvanta-subcommands"); }
-    void TearDown() override { fs::remove_all(dir_); }
+    // Each test runs in a process of its own: the folder is the current directory of its runs.
+    void SetUp() override {
+        dir_ = test::make_temp_dir("korvanta-subcommands");
+        kept_ = fs::current_path();
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(kept_);
+        fs::remove_all(dir_);
+    }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
     void put(const std::string& name, const std::string& bytes) const {
@@ -71,6 +79,7 @@ class Subcommands : public ::testing::Test {
     }
 
     std::string dir_;
+    fs::path kept_;
 };
 
 struct UsageCase {
@@ -114,7 +123,8 @@ TEST_F(Subcommands, EachHasItsHelpAndTheMainHelpListsThem) {
 // byte for byte, with a progress line every 10 % on a standard error that is no terminal.
 TEST_F(Subcommands, FetchFromTheBuiltInS612SavesItsSampleAsItHoldsIt) {
     put("held.612", sample_612());
-    ASSERT_EQ(korvanta({"fetch", "--virtual-time", "back.612", "--sim-sample", path("held.612")}), 0) << err();
+    ASSERT_EQ(korvanta({"fetch", "--virtual-time", "back.612", "--sim-sample", path("held.612")}), 0)
+        << err();
     EXPECT_TRUE(test::read_file(path("back.612")) == sample_612());
     for (int p = 10; p <= 100; p += 10)
         EXPECT_NE(err().find("fetch: " + std::to_string(p) + " %"), std::string::npos) << err();
@@ -163,12 +173,13 @@ TEST_F(Subcommands, ABatchConvertGoesOnPastABadFileAndNeverWritesOverAnInput) {
     put("bad.smp", std::string(400, '\x7F'));
     put("c.smp", sample_smp(40000));
     fs::create_directory(path("sub"));
-    put("sub/d.SYX", "");
-    EXPECT_EQ(korvanta({"convert", "--to", "syx", "a.612", "bad.smp", "c.smp", "sub/d.SYX", "missing.612"}), 1);
+    put("sub/d.syx", "");
+    EXPECT_EQ(korvanta({"convert", "--to", "syx", "a.612", "bad.smp", "c.smp", "sub/d.syx", "missing.612"}),
+              1);
     EXPECT_EQ(fs::file_size(path("a.syx")), 64590u);
     EXPECT_EQ(fs::file_size(path("c.syx")), 64590u);
     EXPECT_FALSE(fs::exists(path("bad.syx")));
-    EXPECT_EQ(fs::file_size(path("sub/d.SYX")), 0u);
+    EXPECT_EQ(fs::file_size(path("sub/d.syx")), 0u);
     const std::string e = err();
     EXPECT_NE(e.find("korvanta: " + path("bad.smp") + ": Error reading file!"), std::string::npos) << e;
     EXPECT_NE(e.find("korvanta: " + path("sub/d.syx") + ": is the input"), std::string::npos) << e;
@@ -182,12 +193,15 @@ TEST_F(Subcommands, InfoTellsEachFormatsSettingsLengthAndLevels) {
     ASSERT_EQ(korvanta({"convert", "a.612", "--to", "syx"}), 0) << err();
     ASSERT_EQ(korvanta({"info", "a.612", "a.syx", "b.smp"}), 0) << err();
     const std::string o = out();
-    EXPECT_NE(o.find(path("a.612") + "\n  format     .612\n  settings   90 91 92 93"), std::string::npos) << o;
+    EXPECT_NE(o.find(path("a.612") + "\n  format     .612\n  settings   90 91 92 93"), std::string::npos)
+        << o;
     EXPECT_NE(o.find(path("a.syx") + "\n  format     .SYX\n"), std::string::npos) << o;
     EXPECT_NE(o.find(path("b.smp") + "\n  format     .SMP\n"), std::string::npos) << o;
     EXPECT_NE(o.find("  length     32256 samples\n"), std::string::npos) << o;
-    // The ramp from -1000 to 999 steps of 16: in 12 bits -1000 to 999 over 16, peak 1000/16.
-    EXPECT_NE(o.find("  peak       62 (3.0 %)\n  rms        36."), std::string::npos) << o;
+    // A ramp of 12-bit steps -1000 to 999, 16 times and a part: its levels from the centre.
+    EXPECT_NE(o.find("  peak       1000 (48.8 %)\n  rms        580.3 (28.3 %)\n  dc offset  -7.42\n"),
+              std::string::npos)
+        << o;
     EXPECT_EQ(korvanta({"info", "a.612", "nothing.syx"}), 1);
     EXPECT_NE(out().find(path("a.612")), std::string::npos);
 }
@@ -209,7 +223,8 @@ TEST_F(Subcommands, DetectPrintsTheChannelTheS612AnswersOn) {
 // status 130, and neither the file nor a temporary one is left.
 TEST_F(Subcommands, CtrlCDuringAFetchStopsItWithNothingWritten) {
     test::ChildProcess p({KORVANTA_BINARY, "fetch", "cut.612"}, {}, path("out.txt"), path("err.txt"));
-    for (int i = 0; i < 1000 && err().find("fetch: 10 %") == std::string::npos; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 1000 && err().find("fetch: 10 %") == std::string::npos; ++i)
+        std::this_thread::sleep_for(10ms);
     ASSERT_NE(err().find("fetch: 10 %"), std::string::npos) << err();
     p.signal(SIGINT);
     EXPECT_EQ(p.wait(20s), 130);

@@ -5,6 +5,7 @@
 #include "commands/load_format.h"
 #include "data/file_panels.h"
 #include "files/file_select.h"
+#include "files/sample_formats.h"
 #include "midi/sample_transfer.h"
 #include "pc/lib/dos.h"
 #include "sample/waveform_view.h"
@@ -32,17 +33,20 @@ void load_error_show(const char* name) {
 
 }  // namespace
 
-int16_t load_to_s612() {
-    char name[FILE_NAME_BYTES] = "";
-    file_select(current_mask, name);
-    if (!name[0]) return 0;
-    const SampleFileReader read = reader_for(name);
-    if (!read || !read(name)) {
-        load_error_show(name);
+uint8_t load_and_send(const char* path) {
+    if (!sample_format_of(path).read(path)) {
+        load_error_show(path);
         return 0;
     }
     waveform_draw();
     // A send that stops shows its own error window; the sample stays in memory whatever happens.
     sample_send();
+    return 1;
+}
+
+int16_t load_to_s612() {
+    char name[FILE_NAME_BYTES] = "";
+    file_select(current_mask, name);
+    if (name[0]) load_and_send(name);
     return 0;
 }

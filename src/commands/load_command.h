@@ -4,3 +4,7 @@
 #include <cstdint>
 
 int16_t load_to_s612();
+// Reads the file at `path` (a DOS path) by the reader its extension names and sends it, as Load
+// Disk to S612 does with a file picked; a file that cannot be read gives the bell and the error
+// panel. 1 when the file was read.
+uint8_t load_and_send(const char* path);

@@ -3,17 +3,13 @@
 #include <cstring>
 
 #include "files/change_to_path.h"
-#include "files/file_612.h"
-#include "files/file_select.h"
-#include "files/file_smp.h"
-#include "files/file_syx.h"
 #include "screen/display.h"
 #include "screen/input.h"
 
 const LoadFormatEntry LOAD_FORMATS[LOAD_FORMAT_COUNT] = {
-    {"*.612", ".612", "S612", load_612_file},
-    {"*.SMP", ".SMP", "S612SV", load_smp_file},
-    {"*.SYX", ".SYX", "S612SYX", load_syx_file},
+    {"*.612", ".612", "S612"},
+    {"*.SMP", ".SMP", "S612SV"},
+    {"*.SYX", ".SYX", "S612SYX"},
 };
 
 LoadFormat load_format = 0;
@@ -26,14 +22,6 @@ constexpr uint16_t FIELD_ROW = 2, FIELD_COL = 73;
 constexpr uint8_t FIELD_ATTRIBUTE = 0x30;  // black on cyan
 
 }  // namespace
-
-SampleFileReader reader_for(const char* name) {
-    char extension[FILE_EXTENSION_BYTES];
-    file_extension(name, extension);
-    for (const LoadFormatEntry& format : LOAD_FORMATS)
-        if (std::strcmp(extension, format.extension) == 0) return format.read;
-    return nullptr;
-}
 
 void format_status_draw() {
     char text[8] = " ";

@@ -9,14 +9,10 @@
 // An index into LOAD_FORMATS.
 using LoadFormat = uint16_t;
 
-// Reads a sample file into the sample in memory; 1 when it did, and only then is memory changed.
-using SampleFileReader = uint8_t (*)(const char* path);
-
 struct LoadFormatEntry {
     const char* mask;  // exactly 5 characters
     const char* extension;
     const char* variable;  // the environment variable of its start directory
-    SampleFileReader read;
 };
 
 extern const LoadFormatEntry LOAD_FORMATS[LOAD_FORMAT_COUNT];
@@ -26,10 +22,6 @@ extern char current_mask[6];
 // One byte a format, set once the user changed drive or directory in the file selector while that
 // format was current: from then on switching to it leaves the current directory alone.
 extern uint8_t format_dir_chosen[LOAD_FORMAT_COUNT];
-
-// The reader of the format whose extension the name has, compared exactly (DOS lists names in
-// capitals); null for any other extension.
-SampleFileReader reader_for(const char* name);
 
 // The format field of the status line, " *.612 " at row 2, columns 73 to 79.
 void format_status_draw();

@@ -1,14 +1,12 @@
 #include "commands/save_command.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "data/file_panels.h"
 #include "data/file_windows.h"
 #include "data/midi_windows.h"
-#include "files/file_612.h"
 #include "files/file_select.h"
-#include "files/file_syx.h"
+#include "files/sample_formats.h"
 #include "frame/program_state.h"
 #include "midi/mpu_driver.h"
 #include "midi/sample_transfer.h"
@@ -25,7 +23,7 @@ constexpr uint16_t PROMPT_ROW = 9, PROMPT_COL = 16;
 constexpr uint16_t INPUT_ROW = PROMPT_ROW + 3, INPUT_COL = PROMPT_COL + 3, INPUT_CELLS = 41;
 constexpr uint8_t INPUT_ATTRIBUTE = 0x1F;  // white on blue
 
-constexpr char DEFAULT_EXTENSION[] = ".612", SYX_EXTENSION[] = ".SYX";
+constexpr char DEFAULT_EXTENSION[] = ".612";
 // The typed text, and room for the extension a bare name gets.
 constexpr uint16_t NAME_BYTES = INPUT_CELLS + 1 + sizeof DEFAULT_EXTENSION - 1;
 
@@ -38,26 +36,14 @@ int name_ask(char* name) {
     return ok;
 }
 
-// The extension of `name` in capitals, as file_extension cuts it.
-void extension_of(const char* name, char* extension) {
-    file_extension(name, extension);
-    for (char* c = extension; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-}
-
 // A name typed without an extension is saved as a .612 file.
 void extension_default(char* name) {
     char extension[FILE_EXTENSION_BYTES];
-    extension_of(name, extension);
+    file_extension(name, extension);
     if (!extension[0]) std::strcat(name, DEFAULT_EXTENSION);
 }
 
 }  // namespace
-
-uint8_t write_file(const char* name) {
-    char extension[FILE_EXTENSION_BYTES];
-    extension_of(name, extension);
-    return std::strcmp(extension, SYX_EXTENSION) == 0 ? save_syx_file(name) : save_612_file(name);
-}
 
 int16_t save_to_disk() {
     char name[NAME_BYTES] = "";
@@ -72,6 +58,6 @@ int16_t save_to_disk() {
         return 0;
     }
     waveform_draw();
-    if (!write_file(name)) report_panel(&write_error_panel);
+    if (!sample_writer_of(name)(name)) report_panel(&write_error_panel);
     return 0;
 }

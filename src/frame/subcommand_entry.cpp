@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/load_format.h"
-#include "commands/save_command.h"
 #include "data/file_panels.h"
 #include "data/midi_windows.h"
+#include "files/sample_formats.h"
 #include "frame/program_state.h"
 #include "frame/start_up.h"
 #include "midi/connection_commands.h"
@@ -49,13 +48,12 @@ const char* subcommand_reason() {
 
 int subcommand_read(const char* dos_path) {
     report_clear();
-    const SampleFileReader read = reader_for(dos_path);
-    return step_end(read && read(dos_path), load_error_panel.lines[0].text);
+    return step_end(sample_format_of(dos_path).read(dos_path), load_error_panel.lines[0].text);
 }
 
 int subcommand_write(const char* dos_path) {
     report_clear();
-    return step_end(write_file(dos_path), write_error_panel.lines[0].text);
+    return step_end(sample_writer_of(dos_path)(dos_path), write_error_panel.lines[0].text);
 }
 
 int subcommand_send() {

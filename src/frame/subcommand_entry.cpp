@@ -46,6 +46,10 @@ const char* subcommand_reason() {
     return report_line;
 }
 
+int subcommand_writes(const char* extension) {
+    return sample_format_for(extension).write != nullptr;
+}
+
 int subcommand_read(const char* dos_path) {
     report_clear();
     return step_end(sample_format_of(dos_path).read(dos_path), load_error_panel.lines[0].text);

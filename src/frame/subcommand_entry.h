@@ -20,6 +20,9 @@ void subcommand_end();
 // Why the last step failed, one line; "" when it did not.
 const char* subcommand_reason();
 
+// 1 when files ending in `extension` (".SYX": a dot and capitals) have a writer of their own; no
+// machine is needed for it.
+int subcommand_writes(const char* extension);
 // A sample file into memory, its reader chosen by the extension of `dos_path`.
 int subcommand_read(const char* dos_path);
 // The sample in memory to a file, its writer chosen by the extension.

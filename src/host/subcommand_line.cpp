@@ -4,6 +4,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "frame/subcommand_entry.h"
+
 namespace host {
 
 namespace {
@@ -51,10 +53,12 @@ std::string set_channel(SubcommandLine& line, const std::string& value) {
 }
 
 std::string set_to(SubcommandLine& line, const std::string& value) {
-    std::string ext = value.starts_with(".") ? value.substr(1) : value;
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != "612" && ext != "syx") return "--to: '" + value + "' is not 612 or syx";
+    const std::string ext = value.starts_with(".") ? value.substr(1) : value;
+    if (!subcommand_writes(upper_extension("x." + ext).c_str()))
+        return "--to: no writer for '" + value + "' files";
     line.to = ext;
+    std::transform(line.to.begin(), line.to.end(), line.to.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return {};
 }
 
@@ -104,6 +108,12 @@ std::string check_files(const SubcommandLine& line, const SubcommandRow& row) {
 }
 
 }  // namespace
+
+std::string upper_extension(const std::string& file) {
+    std::string ext = std::filesystem::path(file).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    return ext;
+}
 
 bool is_subcommand(const std::string& word) {
     return find_subcommand(word) != nullptr;

@@ -28,6 +28,8 @@ struct ParsedSubcommand {
     std::string error;  // one line; empty when the command line is good
 };
 
+// The extension of a file name with its dot, in capitals as DOS has it.
+std::string upper_extension(const std::string& file);
 // True when `word` names a subcommand.
 bool is_subcommand(const std::string& word);
 // `args` from the subcommand's name on.

@@ -87,12 +87,6 @@ std::string map_folders(const SubcommandLine& line, pc::MachineConfig& config) {
     return {};
 }
 
-std::string lower_extension(const std::string& file) {
-    std::string ext = fs::path(file).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 // A name of our own in `folder` for the new file, 8.3 so that DOS keeps it as it is.
 std::string free_leaf(const fs::path& folder, const std::string& ext) {
     for (unsigned n = static_cast<unsigned>(getpid()) % 1000000;; n = (n + 1) % 1000000) {
@@ -167,12 +161,21 @@ std::string Session::path_error(const std::string& host_file) const {
     return "not on a drive of the emulated PC (see --drive)";
 }
 
+std::string Session::write_refusal(const std::string& target) const {
+    const std::string ext = upper_extension(target);
+    if (!subcommand_writes(ext.c_str())) return "no writer for files ending in '" + ext + "'";
+    std::error_code ec;
+    if (fs::exists(target, ec) && access(target.c_str(), W_OK) != 0)
+        return "Read-only file may not be overwritten.";
+    return {};
+}
+
 std::string Session::write(const std::string& target) {
-    const std::string ext = lower_extension(target);
-    if (ext != ".612" && ext != ".syx") return "unknown format (the name ends in .612 or .syx)";
+    const std::string refusal = write_refusal(target);
+    if (!refusal.empty()) return refusal;
+    const std::string ext = upper_extension(target);
     std::error_code ec;
     const bool exists = fs::exists(target, ec);
-    if (exists && access(target.c_str(), W_OK) != 0) return "Read-only file may not be overwritten.";
     const fs::path folder = folder_of(target);
     const std::optional<std::string> dos_folder = machine_.dos().drives().dos_path_of(folder.string());
     if (!dos_folder) return "no such folder";

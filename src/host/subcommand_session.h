@@ -31,6 +31,9 @@ class Session {
     // Writes the sample in memory to `target`: under a new name beside it, then moved over it, so
     // that a failure leaves the old file as it was. The reason of a failure; empty when written.
     std::string write(const std::string& target);
+    // Why `target` cannot be written (no writer for its extension, a read-only file); empty when
+    // it can.
+    std::string write_refusal(const std::string& target) const;
     // Scans for the S612's channel; false, told, when none answered.
     bool detect();
     // The channel asked for, scanned first for --channel auto.

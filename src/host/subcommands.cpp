@@ -62,6 +62,12 @@ int send(Session& s) {
 
 int fetch(Session& s) {
     const std::string& file = s.line().files[0];
+    // Told before the transfer rather than after it.
+    const std::string refusal = s.write_refusal(file);
+    if (!refusal.empty()) {
+        fail(file, refusal);
+        return EXIT_FAILED;
+    }
     return s.channel_ready() && transfer(s, file, false) && write_file(s, file) ? EXIT_DONE : EXIT_FAILED;
 }
 
@@ -90,9 +96,7 @@ int convert(Session& s) {
 void info_print(const std::string& file) {
     SubcommandInfo info;
     subcommand_info(&info);
-    std::string ext = fs::path(file).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::printf("%s\n  format     %s\n  settings  ", file.c_str(), ext.c_str());
+    std::printf("%s\n  format     %s\n  settings  ", file.c_str(), upper_extension(file).c_str());
     for (uint8_t b : info.settings) std::printf(" %02X", b);
     constexpr double FULL_SCALE = 2048;
     std::printf(

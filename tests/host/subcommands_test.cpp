@@ -98,7 +98,8 @@ TEST_F(Subcommands, BadCommandLinesAreUsageErrorsThatNameTheFault) {
         {{"fetch", "b.612", "--channel"}, "--channel needs a value"},
         {{"convert", "a.612"}, "convert: give either -o OUT or --to 612|syx"},
         {{"convert", "a.612", "a.612", "-o", "b.syx"}, "convert: -o takes one input"},
-        {{"convert", "a.612", "--to", "mp3"}, "--to: 'mp3' is not 612 or syx"},
+        {{"convert", "a.612", "--to", "mp3"}, "--to: no writer for 'mp3' files"},
+        {{"convert", "a.612", "--to", "smp"}, "--to: no writer for 'smp' files"},
         {{"detect", "a.612"}, "detect: too many files"},
     };
     for (const UsageCase& c : cases) {
@@ -166,6 +167,29 @@ TEST_F(Subcommands, AFailedFetchWritesNothingAndKeepsTheOldFile) {
         EXPECT_EQ(korvanta({"fetch", "new.syx", "--virtual-time", "--sim-fault", fault}), 1) << fault;
         EXPECT_EQ(files(), std::vector<std::string>{"old.612"});
     }
+}
+
+// Refused before anything is fetched: no progress shows.
+TEST_F(Subcommands, AFetchIntoAFileThatCannotBeWrittenIsRefusedFirst) {
+    put("ro.612", "kept");
+    fs::permissions(path("ro.612"), fs::perms::owner_read);
+    const bool root = access(path("ro.612").c_str(), W_OK) == 0;
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"x.smp", "no writer for files ending in '.SMP'"},
+        {"x", "no writer for files ending in ''"},
+        {"ro.612", "Read-only file may not be overwritten."},
+    };
+    for (const Case& c : cases) {
+        if (root && std::string(c.file) == "ro.612") continue;  // root writes any file
+        EXPECT_EQ(korvanta({"fetch", c.file, "--virtual-time"}), 1) << c.file;
+        EXPECT_EQ(err(), "korvanta: " + path(c.file) + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(files(), std::vector<std::string>{"ro.612"});
+    EXPECT_EQ(test::read_file(path("ro.612")), "kept");
 }
 
 TEST_F(Subcommands, ABatchConvertGoesOnPastABadFileAndNeverWritesOverAnInput) {

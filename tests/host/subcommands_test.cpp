@@ -120,6 +120,20 @@ TEST_F(Subcommands, EachHasItsHelpAndTheMainHelpListsThem) {
         EXPECT_NE(out().find(std::string("  ") + name), std::string::npos) << out();
 }
 
+TEST_F(Subcommands, TheManualPageHoldsTheMainHelpAndEachSubcommandsHelp) {
+    if (!test::on_path("help2man")) GTEST_SKIP() << "help2man is not installed";
+    test::ChildProcess make(
+        {std::string(KORVANTA_SOURCE_DIR) + "/tools/make-man", KORVANTA_BINARY, path("k.1")}, {},
+        path("out.txt"), path("err.txt"));
+    ASSERT_EQ(make.wait(60s), 0) << err();
+    const std::string page = test::read_file(path("k.1"));
+    EXPECT_NE(page.find(".SH SUBCOMMANDS"), std::string::npos);
+    for (const char* name : {"send", "fetch", "convert", "info", "detect"})
+        EXPECT_NE(page.find(std::string(".SS ") + name + "\n.nf\nUsage: korvanta " + name), std::string::npos)
+            << name;
+    EXPECT_NE(page.find(R"(\-\-no\-midi\-pacing)"), std::string::npos);
+}
+
 // Options before or after the file, the built-in S612 started with our sample: it comes back
 // byte for byte, with a progress line every 10 % on a standard error that is no terminal.
 TEST_F(Subcommands, FetchFromTheBuiltInS612SavesItsSampleAsItHoldsIt) {

@@ -15,6 +15,7 @@
 #include "host/script.h"
 #include "host/sdl_window.h"
 #include "host/shell_session.h"
+#include "host/signals.h"
 #include "host/subcommand_line.h"
 
 namespace host {
@@ -88,6 +89,7 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
                 pc::ProgramEntry entry) {
     pc::Machine machine(o.machine);
     pc::MachineBinding binding(machine);
+    const CloseSignals signals(machine);
     machine.set_midi_link(midi);
     machine.dos().set_exec_handler(shell_exec_handler(machine));
     std::unique_ptr<SdlWindow> window;

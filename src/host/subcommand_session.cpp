@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <set>
 
 #include "frame/subcommand_entry.h"
+#include "host/signals.h"
 #include "host/subcommands.h"
 #include "pc/dos.h"
 
@@ -18,43 +18,6 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr pc::Nanoseconds SIGNAL_LOOK_PERIOD = 50 * pc::NS_PER_MS;
-
-volatile std::sig_atomic_t stop_signalled = 0;
-
-void on_stop_signal(int) {
-    stop_signalled = 1;
-}
-
-// Ctrl-C and SIGTERM close the machine at its next interrupt point, as the window's close does.
-class SignalClose final : public pc::Input {
-  public:
-    SignalClose() {
-        stop_signalled = 0;
-        struct sigaction action {};
-        action.sa_handler = on_stop_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &kept_int_);
-        sigaction(SIGTERM, &action, &kept_term_);
-    }
-    ~SignalClose() override {
-        sigaction(SIGINT, &kept_int_, nullptr);
-        sigaction(SIGTERM, &kept_term_, nullptr);
-    }
-    SignalClose(const SignalClose&) = delete;
-    SignalClose& operator=(const SignalClose&) = delete;
-    void pump(pc::Machine& m) override {
-        if (stop_signalled && !m.close_requested()) m.request_close();
-        next_look_ = m.clock().now() + SIGNAL_LOOK_PERIOD;
-    }
-    pc::Nanoseconds next_pump(pc::Nanoseconds now) const override { return std::max(now, next_look_); }
-
-  private:
-    pc::Nanoseconds next_look_ = 0;
-    struct sigaction kept_int_ {};
-    struct sigaction kept_term_ {};
-};
 
 void tell(const std::string& reason) {
     std::fprintf(stderr, "korvanta: %s\n", reason.c_str());
@@ -129,8 +92,7 @@ std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_mid
 }
 
 int Session::run(int (*job)(Session& s)) {
-    SignalClose signals;
-    machine_.set_input(&signals);
+    const CloseSignals signals(machine_);
     int status = EXIT_FAILED;
     try {
         const uint8_t channel = static_cast<uint8_t>(std::max(line_.channel, 0));
@@ -144,7 +106,6 @@ int Session::run(int (*job)(Session& s)) {
         status = e.status;
     }
     subcommand_end();
-    machine_.set_input(nullptr);
     return status;
 }
 

@@ -1,9 +1,6 @@
 #include "midi/sample_transfer.h"
 
-#include <exception>
-
 #include "data/file_panels.h"
-#include "data/s612_messages.h"
 #include "frame/program_state.h"
 #include "midi/mpu_driver.h"
 #include "midi/receive_sample.h"
@@ -11,31 +8,8 @@
 #include "midi/send_sample.h"
 #include "screen/panels.h"
 
-namespace {
-
-// An unwinding send (the window closed, Ctrl-C) leaves the S612 with a closed message and the card
-// in its default mode, as a failed send does.
-struct SendCloser {
-    const int unwinding = std::uncaught_exceptions();
-    SendCloser() = default;
-    SendCloser(const SendCloser&) = delete;
-    SendCloser& operator=(const SendCloser&) = delete;
-    ~SendCloser() {
-        if (std::uncaught_exceptions() <= unwinding) return;
-        try {
-            mpu_write_data(SYSEX_END);
-            mpu_reset();
-        } catch (...) {
-            // A second request to stop while closing: the card is left to the shutdown's reset.
-        }
-    }
-};
-
-}  // namespace
-
 int16_t sample_send() {
     PanelSave* panel = panel_show(&transfer_panel);
-    const SendCloser closer;
     mpu_command(MPU_UART_MODE);
     const int16_t ok = send_settings() && send_wave();
     mpu_reset();

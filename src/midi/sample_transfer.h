@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-// The settings, then the wave; 1 when both went. A send cut short by the window closing or by
-// Ctrl-C still ends its message and resets the card.
+// The settings, then the wave; 1 when both went.
 int16_t sample_send();
 // 1 when the S612's settings and wave arrived; only then does the sample in memory take them.
 // Reports nothing: the caller tells of a failure.

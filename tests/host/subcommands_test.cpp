@@ -264,7 +264,7 @@ TEST_F(Subcommands, CtrlCDuringAFetchStopsItWithNothingWritten) {
     for (int i = 0; i < 1000 && err().find("fetch: 10 %") == std::string::npos; ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_NE(err().find("fetch: 10 %"), std::string::npos) << err();
-    p.signal(SIGINT);
+    kill(p.pid(), SIGINT);
     EXPECT_EQ(p.wait(20s), 130);
     EXPECT_EQ(err().find("fetch: 100 %"), std::string::npos);
     EXPECT_TRUE(files().empty());

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,34 +11,11 @@
 #include "pc/fonts.h"
 #include "pc/machine.h"
 #include "support/child_process.h"
+#include "support/virtual_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A virtual X server on a display number it picks itself; gone with the object.
-class VirtualDisplay {
-  public:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server_ = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp"},
-            std::vector<std::string>{}, "/dev/null", "/dev/null", fds[1]);
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    const std::string& name() const { return name_; }
-
-  private:
-    std::unique_ptr<test::ChildProcess> server_;
-    std::string name_;
-};
 
 struct Adapter {
     const char* name;
@@ -57,7 +32,7 @@ class Window : public ::testing::TestWithParam<Adapter> {};
 TEST_P(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
     const Adapter adapter = GetParam();
     if (!test::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    VirtualDisplay display;
+    test::VirtualDisplay display;
     ASSERT_FALSE(display.name().empty());
     const std::string dir = test::make_temp_dir("korvanta-window");
     const std::string title_png = dir + "/title.png";
@@ -68,19 +43,16 @@ TEST_P(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
                                           "waitgone Korvanta, V 2.00 30000\n"
                                           "dump "
                                        << dir << "/after.txt\n";
-    // The desktop bus library that SDL loads keeps allocations of its own to the end of the process.
-    const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
-                                          "ASAN_OPTIONS=detect_leaks=0"};
+    const std::vector<std::string> env = display.environment();
     test::ChildProcess korvanta({KORVANTA_BINARY, "--adapter", adapter.name, "--script", dir + "/script.txt"},
                                 env, dir + "/out.txt", dir + "/err.txt");
     ASSERT_TRUE(test::wait_for_file(title_png, 30s)) << test::read_file(dir + "/err.txt");
     // The title drops keys that come before it waits for one, as a quick hand's would; press again.
     bool removed = false;
     for (int attempt = 0; attempt < 20 && !removed; ++attempt) {
-        test::ChildProcess xdotool(
-            {"xdotool", "search", "--sync", "--name", "^Korvanta$", "windowfocus", "--sync", "key", "space"},
-            env);
-        EXPECT_EQ(xdotool.wait(30s), 0);
+        EXPECT_EQ(test::xdotool(display, {"search", "--sync", "--name", "^Korvanta$", "windowfocus", "--sync",
+                                          "key", "space"}),
+                  0);
         removed = test::wait_for_file(dir + "/after.txt", 1s);
     }
     EXPECT_TRUE(removed);

@@ -70,10 +70,6 @@ ChildProcess::~ChildProcess() {
     waitpid(pid_, nullptr, 0);
 }
 
-void ChildProcess::signal(int signal_number) {
-    if (pid_ > 0) kill(pid_, signal_number);
-}
-
 int ChildProcess::wait(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return -1;
     const auto end = std::chrono::steady_clock::now() + limit;

@@ -22,10 +22,9 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The exit status, or -1 when it had to be killed after `limit` or ended by a signal.
     int wait(std::chrono::milliseconds limit);
-    // Sends it `signal_number` while it runs.
-    void signal(int signal_number);
 
   private:
     pid_t pid_ = -1;

@@ -1,0 +1,106 @@
+#include "support/virtual_display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+namespace test {
+
+namespace {
+
+// An open connection to the display, closed with the object.
+struct Connection {
+    explicit Connection(const VirtualDisplay& display) : x(XOpenDisplay(display.name().c_str())) {}
+    ~Connection() {
+        if (x) XCloseDisplay(x);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Display* x;
+};
+
+// The first window under `parent` whose name is `title`, searched depth first; 0 when none.
+Window find_window(Display* x, Window parent, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(x, parent, &name) && name) {
+        const bool found = title == name;
+        XFree(name);
+        if (found) return parent;
+    }
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, parent, &root, &up, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) found = find_window(x, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ =
+        std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]),
+                                                                "-screen", "0", screen, "-nolisten", "tcp"},
+                                       std::vector<std::string>{}, "/dev/null", "/dev/null", fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+}
+
+std::vector<std::string> VirtualDisplay::environment() const {
+    // The desktop bus library that SDL loads keeps allocations of its own to the end of the process.
+    return {"DISPLAY=" + name_, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+}
+
+int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args,
+            std::chrono::milliseconds limit) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess tool(argv, display.environment());
+    return tool.wait(limit);
+}
+
+bool close_window(const VirtualDisplay& display, const std::string& title) {
+    Connection c(display);
+    if (!c.x) return false;
+    const Window window = find_window(c.x, DefaultRootWindow(c.x), title);
+    if (!window) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(c.x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(c.x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(c.x, window, False, NoEventMask, &event);
+    XSync(c.x, False);
+    return true;
+}
+
+std::optional<pc::Frame> capture_window(const VirtualDisplay& display, const std::string& title) {
+    Connection c(display);
+    if (!c.x) return std::nullopt;
+    const Window window = find_window(c.x, DefaultRootWindow(c.x), title);
+    XWindowAttributes attributes{};
+    if (!window || !XGetWindowAttributes(c.x, window, &attributes)) return std::nullopt;
+    XImage* image = XGetImage(c.x, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    pc::Frame frame{attributes.width, attributes.height, {}};
+    frame.pixels.reserve(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            frame.pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(image);
+    return frame;
+}
+
+}  // namespace test

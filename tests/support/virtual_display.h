@@ -1,0 +1,40 @@
+// A virtual X server for window tests, and the few things a test does on it as a user or a window
+// manager would: real input through XTEST, the close button's message, a picture of a window.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/backends.h"
+#include "support/child_process.h"
+
+namespace test {
+
+// An Xvfb server on a display number it picks itself; gone with the object.
+class VirtualDisplay {
+  public:
+    explicit VirtualDisplay(const std::string& screen = "1024x768x24");
+    const std::string& name() const { return name_; }  // ":N"; empty when the server did not start
+    // The environment a client on this display needs (DISPLAY, no sound card).
+    std::vector<std::string> environment() const;
+
+  private:
+    std::unique_ptr<ChildProcess> server_;
+    std::string name_;
+};
+
+// Runs xdotool on the display with `args` (no --window: its input goes through XTEST); its status.
+int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args,
+            std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Sends the window titled `title` a WM_DELETE_WINDOW message, as a window manager's close button
+// does; false when there is no such window.
+bool close_window(const VirtualDisplay& display, const std::string& title);
+
+// The inside of the window titled `title`, read from the X server; nothing when there is none.
+std::optional<pc::Frame> capture_window(const VirtualDisplay& display, const std::string& title);
+
+}  // namespace test

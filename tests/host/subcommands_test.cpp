@@ -9,10 +9,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/pty.h"
 #include "support/child_process.h"
 
 namespace {
@@ -151,6 +153,27 @@ TEST_F(Subcommands, FetchFromTheBuiltInS612SavesItsSampleAsItHoldsIt) {
     // Through .SYX and back: the same sample.
     ASSERT_EQ(korvanta({"convert", "back.syx", "-o", "again.612"}), 0) << err();
     EXPECT_EQ(test::read_file(path("again.612")).substr(64), sample_612().substr(64));
+}
+
+// Standard error a terminal: one bar redrawn in place, ending at 100 % on a line of its own.
+TEST_F(Subcommands, OnATerminalTheProgressIsABarWithBytesAndTimeLeft) {
+    std::string error;
+    const std::optional<host::Pty> pty = host::open_pty(error);
+    ASSERT_TRUE(pty) << error;
+    put("a.612", sample_612());
+    test::ChildProcess p({KORVANTA_BINARY, "send", "a.612", "--virtual-time"}, {}, path("out.txt"),
+                         pty->slave_path);
+    ASSERT_EQ(p.wait(60s), 0);
+    std::string shown;
+    char buffer[4096];
+    fcntl(pty->master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = read(pty->master, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
+    close(pty->master);
+    EXPECT_EQ(shown.rfind("\rsend [", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\rsend [##############################] 100 %  64590/64590 bytes  0:00 left"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find('\n'), shown.size() - 1) << "one line, ended once";
 }
 
 TEST_F(Subcommands, SendToTheBuiltInS612GoesWhole) {

@@ -1,3 +1,4 @@
 # The Debian packages the build and the tests need.
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libasound2-dev libvterm-dev libpng-dev help2man)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libasound2-dev libvterm-dev libpng-dev libsndfile1-dev
+  libsoxr-dev help2man)
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool less libx11-dev)

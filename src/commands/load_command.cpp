@@ -17,23 +17,28 @@ namespace {
 constexpr uint8_t BELL = 7;
 constexpr uint8_t NAME_ATTRIBUTE = 0x4F;  // white on red
 
-// The bell, then the error panel with the file's name centred on it, until a key or a click.
-void load_error_show(const char* name) {
-    pc::dos_direct_console_output(BELL);
-    PanelSave* save = panel_show(&load_error_panel);
-    const int length = static_cast<int>(std::strlen(name));
+void centred_show(uint16_t row, const char* text) {
+    const int length = static_cast<int>(std::strlen(text));
     const auto col = static_cast<uint16_t>((load_error_panel.col1 + load_error_panel.col2 + 1 - length) / 2);
     mouse_hide();
-    cursor_set(LOAD_ERROR_NAME_ROW, col);
-    put_string(name, NAME_ATTRIBUTE);
+    cursor_set(row, col);
+    put_string(text, NAME_ATTRIBUTE);
     mouse_show();
-    wait_key_or_click();
-    panel_close(load_error_panel.row1, load_error_panel.col1, save);
 }
 
 }  // namespace
 
+void load_error_show(const char* name) {
+    pc::dos_direct_console_output(BELL);
+    PanelSave* save = panel_show(&load_error_panel);
+    centred_show(LOAD_ERROR_NAME_ROW, name);
+    if (sample_read_reason[0]) centred_show(LOAD_ERROR_REASON_ROW, sample_read_reason);
+    wait_key_or_click();
+    panel_close(load_error_panel.row1, load_error_panel.col1, save);
+}
+
 uint8_t load_and_send(const char* path) {
+    sample_read_reason[0] = '\0';
     if (!sample_format_of(path).read(path)) {
         load_error_show(path);
         return 0;

@@ -44,6 +44,18 @@ constexpr TextLine SMP_CONVERSION_LINES[] = {
     END_OF_LINES,
 };
 
+constexpr TextLine SOUND_CONVERSION_LINES[] = {
+    {6, 26, 0x70, "FILE CONVERSION IN PROGRESS"},
+    {9, 28, 0x70, DARK_TRACK.data()},
+    {11, 10, 0x70, "NAME:"},
+    {12, 10, 0x70, "FILE TYPE:"},
+    {13, 10, 0x70, "FRAMES:"},
+    {14, 10, 0x70, "CONVERSION:"},
+    {15, 10, 0x70, "OUTPUT SAMPLE POINTS:"},
+    {16, 10, 0x70, "CUT SAMPLE POINTS:"},
+    END_OF_LINES,
+};
+
 constexpr TextLine DISK_ERROR_LINES[] = {{10, 33, 0x4E, "Disk Drive Error!"}, END_OF_LINES};
 
 constexpr TextLine TRANSFER_LINES[] = {
@@ -67,6 +79,7 @@ constexpr TextLine WRITE_ERROR_LINES[] = {{10, 31, 0x4E, "FILE WRITE ERROR!"}, E
 const PanelDef syx_import_panel = {5, 18, 14, 60, 7, SYX_IMPORT_LINES.data()};
 const PanelDef syx_export_panel = {5, 18, 14, 60, 7, SYX_EXPORT_LINES.data()};
 const PanelDef smp_conversion_panel = {5, 8, 17, 71, 7, SMP_CONVERSION_LINES};
+const PanelDef sound_conversion_panel = {5, 8, 17, 71, 7, SOUND_CONVERSION_LINES};
 const PanelDef disk_error_panel = {9, 20, 11, 60, 4, DISK_ERROR_LINES};
 const PanelDef transfer_panel = {8, 17, 13, 63, 7, TRANSFER_LINES};
 const PanelDef load_error_panel = {7, 15, 13, 65, 4, LOAD_ERROR_LINES};

@@ -6,26 +6,22 @@
 #include "files/file_612.h"
 #include "files/file_select.h"
 #include "files/file_smp.h"
+#include "files/file_sound.h"
 #include "files/file_syx.h"
-
-namespace {
-
-// Only the seed's three are read today; any other name is refused without reading.
-uint8_t read_refused(const char*) {
-    return 0;
-}
-
-}  // namespace
 
 // clang-format off
 const SampleFormat SAMPLE_FORMATS[] = {
-    // extension  reader          writer
-    {".612",      load_612_file,  save_612_file},
-    {".SMP",      load_smp_file,  nullptr},
-    {".SYX",      load_syx_file,  save_syx_file},
-    {nullptr,     read_refused,   nullptr},
+    // extension  reader           writer
+    {".612",      load_612_file,   save_612_file},
+    {".SMP",      load_smp_file,   nullptr},
+    {".SYX",      load_syx_file,   save_syx_file},
+    {".WAV",      load_sound_file, save_wav_file},
+    {".AIF",      load_sound_file, save_aif_file},
+    {nullptr,     load_sound_file, nullptr},  // FLAC, Ogg and whatever else the codecs read
 };
 // clang-format on
+
+char sample_read_reason[SAMPLE_READ_REASON_BYTES];
 
 const SampleFormat& sample_format_for(const char* extension) {
     const SampleFormat* f = SAMPLE_FORMATS;

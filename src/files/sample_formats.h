@@ -17,6 +17,10 @@ struct SampleFormat {
 
 extern const SampleFormat SAMPLE_FORMATS[];
 
+// Why the last read failed, when the reader can say it in a line; empty otherwise.
+constexpr uint16_t SAMPLE_READ_REASON_BYTES = 48;
+extern char sample_read_reason[SAMPLE_READ_REASON_BYTES];
+
 // The row of `extension` (compared exactly), else the last row, for any other name.
 const SampleFormat& sample_format_for(const char* extension);
 // The row of the name's extension, compared exactly.

@@ -1,5 +1,6 @@
 #include "frame/command_handlers.h"
 
+#include "commands/host_requests.h"
 #include "frame/program_state.h"
 #include "menus/menu_engine.h"
 #include "menus/shortcut_handlers.h"
@@ -8,6 +9,7 @@ const CommandHandler command_handlers[] = {
     menu_handler,
     format_field_handler,
     zoom_pan_handler,
+    host_request_handler,
     nullptr,
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "commands/host_requests.h"
 #include "data/file_panels.h"
 #include "data/midi_windows.h"
 #include "files/sample_formats.h"
@@ -52,7 +53,15 @@ int subcommand_writes(const char* extension) {
 
 int subcommand_read(const char* dos_path) {
     report_clear();
-    return step_end(sample_format_of(dos_path).read(dos_path), load_error_panel.lines[0].text);
+    sample_read_reason[0] = '\0';
+    const int ok = sample_format_of(dos_path).read(dos_path);
+    if (!ok && sample_read_reason[0]) report_keep(sample_read_reason);
+    return step_end(ok, load_error_panel.lines[0].text);
+}
+
+int subcommand_play() {
+    report_clear();
+    return step_end(sample_listen(), NO_SOUND_OUTPUT_TEXT);
 }
 
 int subcommand_write(const char* dos_path) {

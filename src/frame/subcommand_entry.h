@@ -28,6 +28,8 @@ int subcommand_read(const char* dos_path);
 // The sample in memory to a file, its writer chosen by the extension.
 int subcommand_write(const char* dos_path);
 int subcommand_send();
+// Plays the sample in memory on the host's sound output, as F12 does.
+int subcommand_play();
 int subcommand_fetch();
 // Scans channels 1 to 9; on 1 the channel found is the one used from then on.
 int subcommand_detect();

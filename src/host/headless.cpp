@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "host/png.h"
 #include "host/screen_reader.h"
 #include "pc/bios_keyboard.h"
+#include "pc/sound_service.h"
 #include "pc/timer.h"
 
 namespace host {
@@ -32,6 +34,7 @@ bool is_input(ScriptOp op) {
         case ScriptOp::Release:
         case ScriptOp::Click:
         case ScriptOp::DoubleClick:
+        case ScriptOp::Drop:
             return true;
         default:
             return false;
@@ -93,6 +96,15 @@ bool ScriptRunner::ready_for_input(pc::Machine& m, pc::Nanoseconds now) {
     return true;
 }
 
+void ScriptRunner::drop(const std::string& path, pc::Machine& m) {
+    std::error_code ec;
+    const std::string host_path = std::filesystem::absolute(path, ec).string();
+    if (drop_route_)
+        drop_route_(host_path);
+    else
+        m.sound().drop(host_path);
+}
+
 pc::Nanoseconds ScriptRunner::next_pump(pc::Nanoseconds now) const {
     return finished_ ? NEVER : std::max(now, resume_);
 }
@@ -133,6 +145,9 @@ std::optional<pc::Nanoseconds> ScriptRunner::step(const ScriptCommand& c, pc::Ma
             return std::nullopt;
         case ScriptOp::Close:
             finish(m);
+            return std::nullopt;
+        case ScriptOp::Drop:
+            drop(c.text, m);
             return std::nullopt;
     }
     return std::nullopt;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ class ScriptRunner final : public pc::Input {
     void pump(pc::Machine& machine) override;
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
 
+    // How `drop PATH` hands the file over: by default straight to the sound file service, in
+    // the window build through the window's own events.
+    using DropRoute = std::function<void(const std::string& host_path)>;
+    void set_drop_route(DropRoute route) { drop_route_ = std::move(route); }
+
     // The program has ended: text the script still waits for will never come.
     void program_ended();
     // The exit status of a failed run (a wait that timed out, a file not written); 0 when none.
@@ -41,10 +47,12 @@ class ScriptRunner final : public pc::Input {
     std::optional<pc::Nanoseconds> click(const ScriptCommand& c, pc::Machine& m, pc::Nanoseconds now);
     std::optional<pc::Nanoseconds> wait_for_text(const ScriptCommand& c, pc::Machine& m, pc::Nanoseconds now);
     void write_file(const ScriptCommand& c, pc::Machine& m);
+    void drop(const std::string& path, pc::Machine& m);
     void fail(int status, const ScriptCommand& c, const std::string& message, pc::Machine* m);
     void finish(pc::Machine& m);
 
     std::vector<ScriptCommand> commands_;
+    DropRoute drop_route_;
     size_t current_ = 0;
     int phase_ = 0;              // how far the current command has come
     bool reacted_ = false;       // the pause before an input command has begun

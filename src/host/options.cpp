@@ -58,6 +58,18 @@ std::string set_memory(HostOptions& o, const std::string& value, const std::stri
     return {};
 }
 
+// Rates a sound file may be read at and written with.
+constexpr uint32_t MIN_SOUND_RATE = 1000, MAX_SOUND_RATE = 192000;
+
+std::string set_rate(HostOptions& o, const std::string& value, const std::string&) {
+    uint32_t hz = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), hz);
+    if (ec != std::errc() || end != value.data() + value.size() || hz < MIN_SOUND_RATE || hz > MAX_SOUND_RATE)
+        return "--rate: '" + value + "' is not a rate from 1000 to 192000 Hz";
+    o.machine.sound_rate = hz;
+    return {};
+}
+
 std::string add_drive(HostOptions& o, const std::string& value, const std::string& cwd) {
     const bool lettered =
         value.size() >= 3 && std::isalpha(static_cast<unsigned char>(value[0])) && value[1] == '=';
@@ -121,6 +133,7 @@ const OptionRow OPTIONS[] = {
     {"list-midi", nullptr, "list the ALSA raw MIDI ports and exit", set_flag<&HostOptions::list_midi>},
     {"no-midi-pacing", nullptr, "the MIDI card takes bytes faster than the wire carries them",
      set_machine_flag<&pc::MachineConfig::midi_pacing, false>},
+    {"rate", "HZ", "sound files are read at and written with HZ (default 32000)", set_rate},
     sim_row<s612sim::SIM_CHANNEL>(),
     sim_row<s612sim::SIM_BLOCK>(),
     sim_row<s612sim::SIM_DELAY>(),

@@ -16,7 +16,9 @@
 #include "host/sdl_window.h"
 #include "host/shell_session.h"
 #include "host/signals.h"
+#include "host/sound_codecs.h"
 #include "host/subcommand_line.h"
+#include "pc/sound_service.h"
 
 namespace host {
 
@@ -92,6 +94,8 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
     const CloseSignals signals(machine);
     machine.set_midi_link(midi);
     machine.dos().set_exec_handler(shell_exec_handler(machine));
+    SoundCodecs codecs;
+    machine.sound().set_codecs(&codecs);
     std::unique_ptr<SdlWindow> window;
     std::optional<WindowAndScript> both;
     if (o.headless) {
@@ -101,6 +105,7 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
         machine.set_display(window.get());
         machine.set_audio(&window->audio());
         if (script) {
+            script->set_drop_route(SdlWindow::push_drop);
             both.emplace(*window, *script);
             machine.set_input(&*both);
         } else {
@@ -116,6 +121,7 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
     machine.set_input(nullptr);
     machine.set_display(nullptr);
     machine.set_audio(nullptr);
+    machine.sound().set_codecs(nullptr);
     return status;
 }
 

@@ -120,6 +120,7 @@ constexpr CommandName COMMANDS[] = {
     {"waittext", ScriptOp::WaitText}, {"waitgone", ScriptOp::WaitGone},
     {"log", ScriptOp::Log},           {"screenshot", ScriptOp::Screenshot},
     {"dump", ScriptOp::Dump},         {"close", ScriptOp::Close},
+    {"drop", ScriptOp::Drop},
 };
 
 ScriptOp op_of(std::string_view name) {
@@ -172,6 +173,7 @@ ScriptCommand parse_command(std::string_view name, std::string_view rest) {
             break;
         case ScriptOp::Screenshot:
         case ScriptOp::Dump:
+        case ScriptOp::Drop:
             if (trim(rest).empty()) throw LineError{"expected: " + std::string(name) + " FILE"};
             c.text = trim(rest);
             break;

@@ -6,6 +6,7 @@
 //   click X Y                  dblclick X Y                (pixels of the current mode)
 //   waittext TEXT [MS]         waitgone TEXT [MS]          (default 10000 ms)
 //   log TEXT                   screenshot FILE             dump FILE          close
+//   drop PATH                  a host file dropped on the window
 // A TEXT to wait for may stand in double quotes; it must, if it ends in a word of digits that is
 // not a timeout ("waittext "Channel 5"").
 // Input commands come a moment after the command before them, as a person reacts; a key goes in
@@ -38,6 +39,7 @@ enum class ScriptOp : uint8_t {
     Screenshot,
     Dump,
     Close,
+    Drop,
 };
 
 struct ScriptCommand {
@@ -45,7 +47,7 @@ struct ScriptCommand {
     int line = 0;
     uint32_t ms = 0;            // wait; the time limit of waittext and waitgone
     std::vector<BiosKey> keys;  // key: one; type: one a character
-    std::string text;           // waittext, waitgone, log; the file of screenshot and dump
+    std::string text;           // waittext, waitgone, log; the file of screenshot, dump and drop
     int x = 0, y = 0;
     pc::MouseButton button = pc::MouseButton::Left;
 };

@@ -16,6 +16,7 @@ SdlBeep::SdlBeep() : started_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
 
 SdlBeep::~SdlBeep() {
     if (device_) SDL_CloseAudioDevice(device_);
+    stop();
     if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -42,7 +43,29 @@ void SdlBeep::beep(unsigned frequency_hz, unsigned duration_ms) {
     SDL_PauseAudioDevice(device_, 0);
 }
 
+// SDL converts to what the device takes: the values go out at their own rate.
+bool SdlBeep::play(const std::vector<int16_t>& values, unsigned rate) {
+    stop();
+    if (!started_) return false;
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(rate);
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    player_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!player_) return false;
+    SDL_QueueAudio(player_, values.data(), static_cast<Uint32>(values.size() * sizeof(int16_t)));
+    SDL_PauseAudioDevice(player_, 0);
+    return true;
+}
+
+void SdlBeep::stop() {
+    if (player_) SDL_CloseAudioDevice(player_);
+    player_ = 0;
+}
+
 void SdlBeep::settle() {
+    if (player_ && SDL_GetQueuedAudioSize(player_) == 0) stop();
     if (!device_ || SDL_GetQueuedAudioSize(device_) != 0) return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;

@@ -1,8 +1,11 @@
-// The PC speaker's beep through the host's sound output: a short square wave. Without a sound
-// device the beep is silent.
+// The PC speaker's beep through the host's sound output: a short square wave; and the sample in
+// memory played to listen to it. Without a sound device both are silent.
 #pragma once
 
 #include <SDL.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "pc/backends.h"
 
@@ -16,13 +19,17 @@ class SdlBeep final : public pc::Audio {
     SdlBeep& operator=(const SdlBeep&) = delete;
 
     void beep(unsigned frequency_hz, unsigned duration_ms) override;
-    // Closes the device once the last beep has played, so that no sound thread runs while silent.
+    bool play(const std::vector<int16_t>& values, unsigned rate) override;
+    bool playing() const { return player_ != 0; }
+    void stop();
+    // Closes the devices once the last sound has played, so that no sound thread runs while silent.
     void settle();
 
   private:
     bool started_ = false;
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 0;
+    SDL_AudioDeviceID player_ = 0;
 };
 
 }  // namespace host

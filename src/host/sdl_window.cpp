@@ -9,6 +9,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/mouse_driver.h"
+#include "pc/sound_service.h"
 
 namespace host {
 
@@ -128,8 +129,13 @@ void SdlWindow::handle(const SDL_Event& event, pc::Machine& machine) {
                 redraw();
             }
             break;
+        case SDL_DROPFILE:
+            machine.sound().drop(event.drop.file);
+            SDL_free(event.drop.file);
+            break;
         case SDL_KEYDOWN:
         case SDL_TEXTINPUT: {
+            if (listen_key(event, machine)) break;
             std::vector<BiosKey> pressed;
             keys_.feed(event, pressed);
             for (const BiosKey& k : pressed) press_bios_key(machine.keyboard(), k);
@@ -153,6 +159,23 @@ void SdlWindow::handle(const SDL_Event& event, pc::Machine& machine) {
         default:
             break;
     }
+}
+
+void SdlWindow::push_drop(const std::string& host_path) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(host_path.c_str());
+    if (SDL_PushEvent(&event) != 1) SDL_free(event.drop.file);
+}
+
+bool SdlWindow::listen_key(const SDL_Event& event, pc::Machine& machine) {
+    if (event.type != SDL_KEYDOWN || event.key.keysym.sym != SDLK_F12) return false;
+    if (event.key.repeat) return true;
+    if (beep_.playing())
+        beep_.stop();
+    else
+        machine.sound().request_listen();
+    return true;
 }
 
 // Window points to pixels of the current mode.

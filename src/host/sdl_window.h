@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "host/bios_keys.h"
 #include "host/sdl_beep.h"
 #include "pc/machine.h"
@@ -30,6 +32,9 @@ class SdlWindow final : public pc::Display, public pc::Input {
     void present(const pc::Frame& frame) override;
     pc::Audio& audio() { return beep_; }
 
+    // A file dropped on the window, as the window system would hand it over (a test's way in).
+    static void push_drop(const std::string& host_path);
+
     void pump(pc::Machine& machine) override;
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
     // Sleeps in SDL's event wait and takes what arrives at once, so a program idling at its main
@@ -39,6 +44,8 @@ class SdlWindow final : public pc::Display, public pc::Input {
   private:
     void handle(const SDL_Event& event, pc::Machine& machine);
     void move_pointer(int window_x, int window_y, pc::Machine& machine);
+    // F12: the sample in memory is played, or the playing stopped; the PC never sees the key.
+    bool listen_key(const SDL_Event& event, pc::Machine& machine);
     void redraw();
 
     SdlLibrary sdl_;  // first made, last gone

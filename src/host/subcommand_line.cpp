@@ -23,13 +23,17 @@ constexpr int MANY = 1 << 20;
 const SubcommandRow SUBCOMMANDS[] = {
     {"send", "FILE", "load a sample file and send it to the S612, as Load Disk to S612", 1, 1,
      "korvanta send piano.612"},
-    {"fetch", "FILE", "fetch the S612's sample and save it; the format by the extension (.612, .syx)", 1, 1,
+    {"fetch", "FILE",
+     "fetch the S612's sample and save it; the format by the extension (.612, .syx, .wav, .aif)", 1, 1,
      "korvanta fetch backup.syx"},
-    {"convert", "IN... [-o OUT | --to 612|syx]",
-     "convert sample files; each output beside its input, never over it", 1, MANY,
-     "korvanta convert *.smp --to 612"},
+    {"convert", "IN... [-o OUT | --to 612|syx|wav|aif]",
+     "convert sample files (any readable) to .612, .syx, .wav or .aif; each output beside its input, never "
+     "over it",
+     1, MANY, "korvanta convert *.smp --to 612"},
     {"info", "FILE...", "format, settings bytes (hex), length, peak, RMS and DC offset of sample files", 1,
      MANY, "korvanta info piano.612"},
+    {"play", "FILE", "listen to a sample file as the S612 would play it, as F12 does in the window", 1, 1,
+     "korvanta play piano.612"},
     {"detect", "", "find the S612's channel, as auto-connection does, and print it", 0, 0, "korvanta detect"},
 };
 
@@ -102,7 +106,7 @@ std::string check_files(const SubcommandLine& line, const SubcommandRow& row) {
     if (count < row.min_files) return line.name + ": a file is missing (see --help)";
     if (count > row.max_files) return line.name + ": too many files (see --help)";
     if (line.name == "convert" && line.output.empty() == line.to.empty())
-        return "convert: give either -o OUT or --to 612|syx";
+        return "convert: give either -o OUT or --to 612|syx|wav|aif";
     if (!line.output.empty() && count != 1) return "convert: -o takes one input";
     return {};
 }
@@ -155,12 +159,13 @@ std::string subcommand_usage(const std::string& name) {
     if (name == "convert") {
         out +=
             "  -o, --output OUT              the output of the one input\n"
-            "  --to 612|syx                  each output beside its input with this extension\n";
-    } else if (name != "info") {
+            "  --to 612|syx|wav|aif          each output beside its input with this extension\n";
+    } else if (name != "info" && name != "play") {
         out += "  --channel 1-9|auto            the S612's channel (default 1; auto scans first)\n";
     }
     out +=
-        "  --midi, --no-midi-pacing, --virtual-time, --sim-*   as for the window (korvanta --help)\n"
+        "  --rate HZ, --midi, --no-midi-pacing, --virtual-time, --sim-*   as for the window (korvanta "
+        "--help)\n"
         "  -h, --help                    show this text\n\n"
         "Exit status: 0 done, 1 a transfer or a file failed, 2 bad usage, 130 stopped by Ctrl-C.\n";
     return out;

@@ -7,17 +7,23 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "frame/subcommand_entry.h"
+#include "host/sdl_beep.h"
 #include "host/signals.h"
 #include "host/subcommands.h"
 #include "pc/dos.h"
+#include "pc/sound_service.h"
 
 namespace host {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::chrono::milliseconds PLAY_LOOK_PERIOD{20};
+constexpr std::chrono::milliseconds PLAY_TAIL{100};
 
 void tell(const std::string& reason) {
     std::fprintf(stderr, "korvanta: %s\n", reason.c_str());
@@ -66,10 +72,12 @@ std::string free_leaf(const fs::path& folder, const std::string& ext) {
 Session::Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLink link)
     : line_(line), machine_(std::move(config)), binding_(machine_), link_(std::move(link)) {
     machine_.set_midi_link(link_.link.get());
+    machine_.sound().set_codecs(&codecs_);
 }
 
 Session::~Session() {
     machine_.set_midi_link(nullptr);
+    machine_.sound().set_codecs(nullptr);
 }
 
 std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_midi, std::string& error) {
@@ -155,6 +163,25 @@ std::string Session::write(const std::string& target) {
         return reason;
     }
     return {};
+}
+
+bool Session::listen() {
+    SdlBeep output;
+    machine_.set_audio(&output);
+    const int played = subcommand_play();
+    machine_.set_audio(nullptr);
+    if (!played) {
+        tell(line_.files[0] + ": " + subcommand_reason());
+        return false;
+    }
+    while (output.playing() && !CloseSignals::received()) {
+        output.settle();
+        std::this_thread::sleep_for(PLAY_LOOK_PERIOD);
+    }
+    // What the device still holds once the queue is empty.
+    if (!CloseSignals::received()) std::this_thread::sleep_for(PLAY_TAIL);
+    if (CloseSignals::received()) throw pc::CloseRequest{};
+    return true;
 }
 
 bool Session::detect() {

@@ -8,6 +8,7 @@
 
 #include "host/midi_links.h"
 #include "host/progress.h"
+#include "host/sound_codecs.h"
 #include "host/subcommand_line.h"
 #include "pc/machine.h"
 
@@ -38,6 +39,9 @@ class Session {
     bool detect();
     // The channel asked for, scanned first for --channel auto.
     bool channel_ready();
+    // Plays the sample in memory on the host's sound output and waits till it has played; false,
+    // told, when there is no sound output.
+    bool listen();
     // Runs a transfer step with its bytes counted into `progress`; true when it went.
     bool with_progress(Progress& progress, ProgressLink::Count count, int (*step)());
 
@@ -48,6 +52,7 @@ class Session {
     pc::Machine machine_;
     pc::MachineBinding binding_;
     OpenedLink link_;
+    SoundCodecs codecs_;
 };
 
 }  // namespace host

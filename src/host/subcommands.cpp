@@ -117,6 +117,10 @@ int info(Session& s) {
     return status;
 }
 
+int play(Session& s) {
+    return read_file(s, s.line().files[0]) && s.listen() ? EXIT_DONE : EXIT_FAILED;
+}
+
 int detect(Session& s) {
     if (!s.detect()) return EXIT_FAILED;
     std::printf("%d\n", subcommand_channel() + 1);
@@ -130,8 +134,8 @@ struct Job {
 };
 
 constexpr Job JOBS[] = {
-    {"send", send, true},  {"fetch", fetch, true},   {"convert", convert, false},
-    {"info", info, false}, {"detect", detect, true},
+    {"send", send, true},  {"fetch", fetch, true}, {"convert", convert, false},
+    {"info", info, false}, {"play", play, false},  {"detect", detect, true},
 };
 
 }  // namespace

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/lib/sound.h"
 
 namespace pc {
 
@@ -38,6 +40,27 @@ class Audio {
   public:
     virtual ~Audio() = default;
     virtual void beep(unsigned frequency_hz, unsigned duration_ms) = 0;
+    // Plays 16-bit mono values at `rate`; false when there is no sound output.
+    virtual bool play(const std::vector<int16_t>& values, unsigned rate) {
+        (void)values, (void)rate;
+        return false;
+    }
+};
+
+// The host's sound file codecs: one file open for reading at a time.
+class SoundFiles {
+  public:
+    virtual ~SoundFiles() = default;
+    // Opens a host file for reading at `rate`, its channels mixed to one by their mean; false
+    // with a one-line `error`.
+    virtual bool open(const std::string& host_path, uint32_t rate, SoundFileInfo& info,
+                      std::string& error) = 0;
+    // Up to `count` values, -1 to 1: the count, 0 at the end, -1 when the file breaks off.
+    virtual int32_t read(float* values, uint32_t count) = 0;
+    virtual void close() = 0;
+    // A 16-bit mono PCM file image (SOUND_WAV or SOUND_AIFF); false when it cannot be made.
+    virtual bool encode(uint8_t container, const int16_t* values, uint32_t count, uint32_t rate,
+                        std::vector<uint8_t>& image) = 0;
 };
 
 // Raw MIDI bytes to and from whatever is on the other end of the cable.

@@ -14,6 +14,7 @@
 #include "pc/mpu401.h"
 #include "pc/pic.h"
 #include "pc/planar_memory.h"
+#include "pc/sound_service.h"
 #include "pc/speaker.h"
 #include "pc/timer.h"
 #include "pc/video_renderer.h"
@@ -67,6 +68,7 @@ Machine::Machine(MachineConfig config)
     mouse_ = std::make_unique<MouseDriver>(*this);
     dos_ = std::make_unique<Dos>(*this);
     if (config_.mpu401) mpu401_ = std::make_unique<Mpu401>(*this);
+    sound_ = std::make_unique<SoundService>(*this);
 }
 
 Machine::~Machine() = default;

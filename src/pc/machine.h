@@ -34,6 +34,7 @@ class Dos;
 class Pic;
 class Speaker;
 class Mpu401;
+class SoundService;
 
 enum class Adapter : uint8_t { Vga, Ega, Ega64, Cga, Mda };
 
@@ -56,6 +57,7 @@ struct MachineConfig {
     bool mpu_busy_stuck = false;           // test: the card never takes a byte
     bool mpu_drop_ack = false;             // test: the card obeys commands but sends no acknowledge
     int mpu_f8_before_ack = 0;             // test: timing-clock bytes queued before each acknowledge
+    uint32_t sound_rate = 32000;           // sound files are read at and written with this rate
 };
 
 // Something with events of its own in time: serviced at the interrupt point when it is due.
@@ -94,6 +96,7 @@ class Machine {
     Pic& pic() { return *pic_; }
     Speaker& speaker() { return *speaker_; }
     Mpu401* mpu401() { return mpu401_.get(); }  // null when the PC has no MIDI card
+    SoundService& sound() { return *sound_; }
 
     void set_display(Display* d) { display_ = d; }
     void set_input(Input* i) { input_ = i; }
@@ -168,6 +171,7 @@ class Machine {
     std::unique_ptr<Pic> pic_;
     std::unique_ptr<Speaker> speaker_;
     std::unique_ptr<Mpu401> mpu401_;
+    std::unique_ptr<SoundService> sound_;
 
     Display* display_ = nullptr;
     Input* input_ = nullptr;

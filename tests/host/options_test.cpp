@@ -23,6 +23,7 @@ TEST(Options, DefaultsFillTheMachineFromTheHost) {
     EXPECT_TRUE(m.mouse);
     EXPECT_FALSE(m.virtual_time);
     EXPECT_EQ(m.far_memory, 512u * 1024);
+    EXPECT_EQ(m.sound_rate, 32000u);
     EXPECT_TRUE(m.drives.empty());
     EXPECT_EQ(m.host_cwd, "/work");
     EXPECT_EQ(m.environment, (std::vector<std::string>{"PATH=/bin", "S612=/tmp"}));
@@ -33,14 +34,15 @@ TEST(Options, DefaultsFillTheMachineFromTheHost) {
 
 TEST(Options, HostOptionsAreTakenOutAndTheRestGoesToTheProgram) {
     const host::ParsedOptions p =
-        parse({"-a", "--adapter", "cga", "/M", "--no-mouse", "--memory=1000", "--headless", "--virtual-time",
-               "--script", "s.txt", "--dump=out/d.txt", "--screenshot", "/tmp/s.png", "x", "--", "--adapter",
-               "-N"});
+        parse({"-a", "--adapter", "cga", "/M", "--no-mouse", "--memory=1000", "--rate", "22050", "--headless",
+               "--virtual-time", "--script", "s.txt", "--dump=out/d.txt", "--screenshot", "/tmp/s.png", "x",
+               "--", "--adapter", "-N"});
     ASSERT_EQ(p.error, "");
     const host::HostOptions& o = p.options;
     EXPECT_EQ(o.machine.adapter, pc::Adapter::Cga);
     EXPECT_FALSE(o.machine.mouse);
     EXPECT_EQ(o.machine.far_memory, 1000u);
+    EXPECT_EQ(o.machine.sound_rate, 22050u);
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.machine.virtual_time);
     EXPECT_EQ(o.script, "/work/s.txt");
@@ -81,6 +83,9 @@ TEST(Options, BadOptionsAreOneLineErrors) {
         {{"--memory", "512K"}, "--memory: '512K' is not a number of bytes"},
         {{"--memory", "99999999999"}, "--memory: '99999999999' is not a number of bytes"},
         {{"--memory="}, "--memory: '' is not a number of bytes"},
+        {{"--rate", "44.1k"}, "--rate: '44.1k' is not a rate from 1000 to 192000 Hz"},
+        {{"--rate", "999"}, "--rate: '999' is not a rate from 1000 to 192000 Hz"},
+        {{"--rate=200000"}, "--rate: '200000' is not a rate from 1000 to 192000 Hz"},
         {{"--drive", "C"}, "--drive: 'C' is not LETTER=DIRECTORY"},
         {{"--drive", "1=/tmp"}, "--drive: '1=/tmp' is not LETTER=DIRECTORY"},
         {{"--drive", "C=/no/such/dir"}, "--drive: /no/such/dir is not a directory"},

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "sample/sample_store.h"
 #include "support/child_process.h"
+#include "support/sound_files.h"
 
 namespace {
 
@@ -90,6 +92,32 @@ TEST_F(KorvantaProcess, ExitStatusesTellWhatWentWrong) {
         EXPECT_EQ(r.status, c.status) << c.script;
         EXPECT_NE(r.stderr_text.find(c.message), std::string::npos) << r.stderr_text;
     }
+}
+
+// `drop PATH` goes the way of a file dropped on the window: loaded and sent to the S612. Fetched
+// back and saved as a WAV at the rate asked for, it is the file that was dropped.
+TEST_F(KorvantaProcess, ADroppedWavReachesTheS612AndComesBackAsTheSameWav) {
+    const test::SoundSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1};
+    std::vector<int16_t> frames(SAMPLE_COUNT);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = static_cast<int16_t>((static_cast<int>(i * 13 % 4096) - 2048) * 16);
+    ASSERT_TRUE(test::write_sound(path("IN.WAV"), spec, frames));
+    const Outcome r = run({"--rate", "22050", "--no-midi-pacing", "--drive", "C=" + dir_},
+                          "waittext Korvanta, V 2.00\n"
+                          "key enter\n"
+                          "drop " +
+                              path("IN.WAV") +
+                              "\n"
+                              "waittext \"MIDI DATA TRANSFER IN PROGRESS\"\n"
+                              "waitgone \"MIDI DATA TRANSFER IN PROGRESS\" 60000\n"
+                              "key ctrl+s\n"
+                              "waittext \"Enter Filename for Storage:\"\n"
+                              "type C:\\OUT.WAV\n"
+                              "key enter\n"
+                              "waittext \"MIDI DATA TRANSFER IN PROGRESS\"\n"
+                              "waitgone \"MIDI DATA TRANSFER IN PROGRESS\" 60000\n");
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_TRUE(test::read_file(path("OUT.WAV")) == test::read_file(path("IN.WAV")));
 }
 
 }  // namespace

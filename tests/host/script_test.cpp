@@ -34,9 +34,10 @@ TEST(Script, ParsesEveryCommand) {
         "log at the title\n"
         "screenshot /tmp/a.png\n"
         "dump out.txt\n"
-        "close\n");
+        "close\n"
+        "drop /tmp/my kick.wav \n");
     ASSERT_EQ(s.error, "");
-    ASSERT_EQ(s.commands.size(), 15u);
+    ASSERT_EQ(s.commands.size(), 16u);
     const std::vector<ScriptCommand>& c = s.commands;
     EXPECT_EQ(c[0].op, ScriptOp::Wait);
     EXPECT_EQ(c[0].ms, 250u);
@@ -63,6 +64,8 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(c[13].op, ScriptOp::Dump);
     EXPECT_EQ(c[14].op, ScriptOp::Close);
     EXPECT_EQ(c[14].line, 17);
+    EXPECT_EQ(c[15].op, ScriptOp::Drop);
+    EXPECT_EQ(c[15].text, "/tmp/my kick.wav");
 }
 
 TEST(Script, ErrorsNameTheLine) {
@@ -85,6 +88,7 @@ TEST(Script, ErrorsNameTheLine) {
         {"waitgone \"x\" soon\n", "line 1: 'soon' is not a number of milliseconds"},
         {"# ok\n\nscreenshot\n", "line 3: expected: screenshot FILE"},
         {"close now\n", "line 1: expected: close"},
+        {"drop \n", "line 1: expected: drop FILE"},
     };
     for (const auto& [source, error] : cases) {
         const host::ParsedScript s = host::parse_script(source);

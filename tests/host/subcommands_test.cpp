@@ -63,10 +63,10 @@ class Subcommands : public ::testing::Test {
     std::string err() const { return test::read_file(path("err.txt")); }
 
     // korvanta with `args` in the test's folder; its exit status.
-    int korvanta(std::vector<std::string> args, std::chrono::milliseconds limit = 60s) {
+    int korvanta(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
         args.insert(args.begin(), KORVANTA_BINARY);
-        test::ChildProcess p(args, {}, path("out.txt"), path("err.txt"));
-        return p.wait(limit);
+        test::ChildProcess p(args, env, path("out.txt"), path("err.txt"));
+        return p.wait(60s);
     }
 
     // The files of the folder but the test's own output files.
@@ -98,7 +98,7 @@ TEST_F(Subcommands, BadCommandLinesAreUsageErrorsThatNameTheFault) {
         {{"send", "a.612", "--bogus"}, "unknown option --bogus"},
         {{"send", "--channel", "10", "a.612"}, "--channel: '10' is not 1 to 9 or auto"},
         {{"fetch", "b.612", "--channel"}, "--channel needs a value"},
-        {{"convert", "a.612"}, "convert: give either -o OUT or --to 612|syx"},
+        {{"convert", "a.612"}, "convert: give either -o OUT or --to 612|syx|wav|aif"},
         {{"convert", "a.612", "a.612", "-o", "b.syx"}, "convert: -o takes one input"},
         {{"convert", "a.612", "--to", "mp3"}, "--to: no writer for 'mp3' files"},
         {{"convert", "a.612", "--to", "smp"}, "--to: no writer for 'smp' files"},
@@ -112,7 +112,7 @@ TEST_F(Subcommands, BadCommandLinesAreUsageErrorsThatNameTheFault) {
 }
 
 TEST_F(Subcommands, EachHasItsHelpAndTheMainHelpListsThem) {
-    for (const char* name : {"send", "fetch", "convert", "info", "detect"}) {
+    for (const char* name : {"send", "fetch", "convert", "info", "play", "detect"}) {
         EXPECT_EQ(korvanta({name, "--help"}), 0);
         EXPECT_EQ(out().rfind(std::string("Usage: korvanta ") + name + " ", 0), 0u) << out();
         EXPECT_NE(out().find("Example: korvanta " + std::string(name)), std::string::npos);
@@ -130,7 +130,7 @@ TEST_F(Subcommands, TheManualPageHoldsTheMainHelpAndEachSubcommandsHelp) {
     ASSERT_EQ(make.wait(60s), 0) << err();
     const std::string page = test::read_file(path("k.1"));
     EXPECT_NE(page.find(".SH SUBCOMMANDS"), std::string::npos);
-    for (const char* name : {"send", "fetch", "convert", "info", "detect"})
+    for (const char* name : {"send", "fetch", "convert", "info", "play", "detect"})
         EXPECT_NE(page.find(std::string(".SS ") + name + "\n.nf\nUsage: korvanta " + name), std::string::npos)
             << name;
     EXPECT_NE(page.find(R"(\-\-no\-midi\-pacing)"), std::string::npos);
@@ -265,6 +265,37 @@ TEST_F(Subcommands, InfoTellsEachFormatsSettingsLengthAndLevels) {
         << o;
     EXPECT_EQ(korvanta({"info", "a.612", "nothing.syx"}), 1);
     EXPECT_NE(out().find(path("a.612")), std::string::npos);
+}
+
+// Today's sound files, written at the S612's rate in 12-bit steps, read back exactly.
+TEST_F(Subcommands, AWaveOrAiffFileCarriesTheSampleBothWays) {
+    put("held.612", sample_612());
+    for (const std::string ext : {"wav", "aif"}) {
+        ASSERT_EQ(
+            korvanta({"fetch", "-q", "back." + ext, "--virtual-time", "--sim-sample", path("held.612")}), 0)
+            << err();
+        ASSERT_EQ(korvanta({"convert", "back." + ext, "-o", ext + ".612"}), 0) << err();
+        EXPECT_TRUE(test::read_file(path(ext + ".612")).substr(64) == sample_612().substr(64)) << ext;
+        ASSERT_EQ(korvanta({"info", "back." + ext}), 0) << err();
+        EXPECT_NE(out().find("  format     ." + std::string(ext == "wav" ? "WAV" : "AIF")),
+                  std::string::npos);
+    }
+    put("broken.wav", "RIFF and nothing more");
+    EXPECT_EQ(korvanta({"info", "broken.wav"}), 1);
+    EXPECT_EQ(err().rfind("korvanta: " + path("broken.wav") + ": ", 0), 0u) << err();
+}
+
+// As F12 plays it: through SDL's disk driver the bytes it would play land in a file.
+TEST_F(Subcommands, PlayListensToTheFileOrSaysThereIsNoOutput) {
+    put("a.612", sample_612());
+    const std::string played = path("played.raw");
+    ASSERT_EQ(korvanta({"play", "a.612"},
+                       {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played, "SDL_DISKAUDIODELAY=1"}),
+              0)
+        << err();
+    EXPECT_GE(fs::file_size(played), 2u * 32256);
+    EXPECT_EQ(korvanta({"play", "a.612"}, {"SDL_AUDIODRIVER=none-such"}), 1);
+    EXPECT_EQ(err(), "korvanta: " + path("a.612") + ": No sound output to listen on\n");
 }
 
 TEST_F(Subcommands, DetectPrintsTheChannelTheS612AnswersOn) {

@@ -5,13 +5,17 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/png.h"
 #include "host/screen_reader.h"
 #include "pc/fonts.h"
 #include "pc/machine.h"
+#include "sample/sample_store.h"
 #include "support/child_process.h"
 #include "support/virtual_display.h"
+#include "support/sound_files.h"
 
 namespace {
 
@@ -78,5 +82,56 @@ INSTANTIATE_TEST_SUITE_P(Adapters, Window,
                          [](const ::testing::TestParamInfo<Adapter>& adapter) {
                              return std::string(adapter.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// A file dropped on the window goes the way of the window's own drop events, and F12 plays the
+// sample in memory: through SDL's disk driver, the bytes it would play are those of the store.
+TEST(WindowSound, ADroppedFileIsLoadedAndF12PlaysIt) {
+    if (!test::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    test::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty());
+    const std::string dir = test::make_temp_dir("korvanta-sound");
+    // On 12-bit steps at the S612's rate: read exactly, no resampling, no dither.
+    const test::SoundSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 32000, 1};
+    std::vector<int16_t> frames(SAMPLE_COUNT);
+    std::string expected;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const auto v = static_cast<int16_t>((static_cast<int>(i * 7 % 4096) - 2048) * 16);
+        frames[i] = v;
+        expected += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    }
+    ASSERT_TRUE(test::write_sound(dir + "/IN.WAV", spec, frames));
+    std::ofstream(dir + "/script.txt") << "waittext Korvanta, V 2.00 30000\nkey enter\ndrop " << dir
+                                       << "/IN.WAV\nwait 2000\ndump " << dir << "/loaded.txt\n"
+                                       << "wait 60000\n";
+    const std::string played = dir + "/played.raw";
+    const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=disk",
+                                          "SDL_DISKAUDIOFILE=" + played, "SDL_DISKAUDIODELAY=1",
+                                          "ASAN_OPTIONS=detect_leaks=0"};
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir + "/script.txt", "-N"}, env,
+                                dir + "/out.txt", dir + "/err.txt");
+    ASSERT_TRUE(test::wait_for_file(dir + "/loaded.txt", 30s)) << test::read_file(dir + "/err.txt");
+    EXPECT_FALSE(std::filesystem::exists(played));
+    const std::vector<std::string> focus = {"xdotool",    "search",      "--sync", "--name",
+                                            "^Korvanta$", "windowfocus", "--sync", "key"};
+    std::vector<std::string> f12 = focus;
+    f12.push_back("F12");
+    EXPECT_EQ(test::ChildProcess(f12, env).wait(30s), 0);
+    for (int i = 0; i < 100 && (!std::filesystem::exists(played) ||
+                                std::filesystem::file_size(played) < expected.size());
+         ++i)
+        std::this_thread::sleep_for(100ms);
+    std::vector<std::string> quit = focus;
+    quit.push_back("ctrl+q");
+    EXPECT_EQ(test::ChildProcess(quit, env).wait(30s), 0);
+    EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir + "/err.txt");
+    const std::string bytes = test::read_file(played);
+    ASSERT_GE(bytes.size(), expected.size());
+    EXPECT_TRUE(bytes.compare(0, expected.size(), expected) == 0) << dir;
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "commands/host_requests.h"
+
+#include <cstdio>
+
+#include "commands/load_command.h"
+#include "files/file_sound.h"
+#include "files/sample_formats.h"
+#include "pc/lib/memory.h"
+#include "pc/lib/sound.h"
+#include "sample/sample_store.h"
+#include "screen/display.h"
+#include "screen/input.h"
+
+namespace {
+
+constexpr uint16_t DROP_PATH_BYTES = 128;
+constexpr uint16_t NOTICE_ROW = 2, NOTICE_COL = 1;
+constexpr uint8_t NOTICE_ATTRIBUTE = 0x30;  // black on cyan, as the status line
+
+void no_output_show() {
+    cursor_set(NOTICE_ROW, NOTICE_COL);
+    mouse_hide();
+    put_string(NO_SOUND_OUTPUT_TEXT, NOTICE_ATTRIBUTE);
+    mouse_show();
+}
+
+}  // namespace
+
+const char* const NO_SOUND_OUTPUT_TEXT = "No sound output to listen on";
+
+uint8_t sample_listen() {
+    auto* values = reinterpret_cast<int16_t*>(pc::dos_alloc_far(SAMPLE_COUNT * sizeof(int16_t)));
+    if (!values) return 0;
+    store_values(values);
+    const uint8_t played = pc::sound_play(values, SAMPLE_COUNT) == 0;
+    pc::dos_free_far(reinterpret_cast<uint8_t*>(values));
+    return played;
+}
+
+int16_t host_request_handler(const MouseSnapshot*, KeyCode) {
+    char path[DROP_PATH_BYTES];
+    const int16_t dropped = pc::sound_dropped_file(path, DROP_PATH_BYTES);
+    if (dropped == 1) load_and_send(path);
+    if (dropped == -1) {
+        std::snprintf(sample_read_reason, SAMPLE_READ_REASON_BYTES, "not on any drive");
+        load_error_show(path);
+    }
+    const int16_t listening = pc::sound_listen_requested();
+    if (listening && !sample_listen()) no_output_show();
+    return dropped || listening ? CONSUMED : 0;
+}

@@ -1,0 +1,100 @@
+#include "pc/lib/sound.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/sound_service.h"
+
+namespace pc {
+
+namespace {
+
+SoundService& service() {
+    return platform_call().sound();
+}
+
+// `text` cut to fit `bytes` with its NUL.
+void copy_cut(char* out, uint16_t bytes, const std::string& text) {
+    if (bytes == 0) return;
+    const size_t n = std::min<size_t>(text.size(), bytes - 1u);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+// The host file an existing DOS path names.
+std::optional<std::filesystem::path> host_file(Machine& m, const char* path) {
+    const DosResult<DosPath> parsed = m.dos().drives().parse(path);
+    if (!parsed.ok()) return std::nullopt;
+    const DosResult<DosTarget> target = m.dos().drives().target(parsed.value);
+    if (!target.ok() || !target.value.entry || (target.value.entry->attributes & DOS_ATTR_DIRECTORY) != 0)
+        return std::nullopt;
+    return target.value.host_path();
+}
+
+}  // namespace
+
+uint32_t sound_rate() {
+    return service().rate();
+}
+
+int16_t sound_open(const char* path, SoundFileInfo* info, char* reason, uint16_t reason_bytes) {
+    Machine& m = platform_call();
+    SoundFiles* codecs = m.sound().codecs();
+    std::string error = "no sound file codecs";
+    const std::optional<std::filesystem::path> file = host_file(m, path);
+    if (!file) error = "file not found";
+    *info = {};
+    if (codecs && file && codecs->open(file->string(), m.sound().rate(), *info, error)) return 0;
+    copy_cut(reason, reason_bytes, error);
+    return -1;
+}
+
+int32_t sound_read(float* values, uint16_t count) {
+    SoundFiles* codecs = service().codecs();
+    return codecs ? codecs->read(values, count) : -1;
+}
+
+void sound_close() {
+    if (SoundFiles* codecs = service().codecs()) codecs->close();
+}
+
+int32_t sound_encode(uint8_t container, const int16_t* values, uint16_t count, uint8_t* image,
+                     uint16_t capacity) {
+    SoundService& s = service();
+    std::vector<uint8_t> bytes;
+    if (!s.codecs() || !s.codecs()->encode(container, values, count, s.rate(), bytes) ||
+        bytes.size() > capacity)
+        return -1;
+    std::memcpy(image, bytes.data(), bytes.size());
+    return static_cast<int32_t>(bytes.size());
+}
+
+int16_t sound_dropped_file(char* path, uint16_t bytes) {
+    Machine& m = platform_call();
+    if (!m.sound().drop_waiting()) return 0;
+    const std::string host_path = m.sound().take_drop();
+    if (const std::optional<std::string> dos_path = m.dos().drives().dos_path_of(host_path)) {
+        copy_cut(path, bytes, *dos_path);
+        return 1;
+    }
+    copy_cut(path, bytes, std::filesystem::path(host_path).filename().string());
+    return -1;
+}
+
+int16_t sound_listen_requested() {
+    return service().take_listen() ? 1 : 0;
+}
+
+int16_t sound_play(const int16_t* values, uint16_t count) {
+    Machine& m = platform_call();
+    Audio* audio = m.audio();
+    if (!audio || !audio->play(std::vector<int16_t>(values, values + count), m.sound().rate())) return -1;
+    return 0;
+}
+
+}  // namespace pc

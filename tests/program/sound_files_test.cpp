@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <complex>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/host_requests.h"
+#include "commands/load_command.h"
+#include "commands/save_command.h"
+#include "files/file_sound.h"
+#include "host/sound_codecs.h"
+#include "pc/sound_service.h"
+#include "program/transfer_fixture.h"
+#include "support/sound_files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace transfer_test;
+using files_test::sample_memory;
+
+constexpr Shown SOUND_CONVERSION = {6, 26, "FILE CONVERSION IN PROGRESS", 1};
+
+// The sample-file PC with the host's codecs behind its sound file service.
+struct SoundTransfer : Transfer {
+    explicit SoundTransfer(pc::MachineConfig config = {}) : Transfer(midi_test::sim_options(), config) {
+        machine().sound().set_codecs(&codecs);
+    }
+    ~SoundTransfer() { machine().sound().set_codecs(nullptr); }
+
+    std::string path(const char* name) const { return (f.folder.path() / name).string(); }
+    // The file dropped on the window and taken at the main loop.
+    size_t drop(const std::string& host_path, std::vector<Step> steps) {
+        machine().sound().drop(host_path);
+        return run(
+            [] {
+                host_request_handler(nullptr, 0);
+                return int16_t{0};
+            },
+            std::move(steps));
+    }
+
+    host::SoundCodecs codecs;
+};
+
+std::vector<uint16_t> store() {
+    std::vector<uint16_t> samples(SAMPLE_COUNT);
+    for (uint16_t i = 0; i < SAMPLE_COUNT; ++i) samples[i] = sample_get(i);
+    return samples;
+}
+
+// A file loaded straight through the reader, as the drop and the load call it.
+std::vector<uint16_t> loaded(const std::string& name) {
+    EXPECT_EQ(load_sound_file(name.c_str()), 1) << name;
+    return store();
+}
+
+// Magnitudes of the Blackman-Harris windowed spectrum, 32768 points.
+std::vector<double> spectrum(const std::vector<uint16_t>& samples) {
+    constexpr size_t N = 32768;
+    std::vector<std::complex<double>> x(N);
+    const size_t n = samples.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double t = 2 * test::PI * i / (n - 1);
+        const double w =
+            0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        x[i] = (samples[i] - 2048.0) * w;
+    }
+    for (size_t i = 1, j = 0; i < N; ++i) {
+        size_t bit = N >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (size_t len = 2; len <= N; len <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2 * test::PI / len);
+        for (size_t i = 0; i < N; i += len) {
+            std::complex<double> w = 1;
+            for (size_t k = 0; k < len / 2; ++k, w *= step) {
+                const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * w;
+                x[i + k] = a + b;
+                x[i + k + len / 2] = a - b;
+            }
+        }
+    }
+    std::vector<double> out(N / 2);
+    for (size_t i = 0; i < N / 2; ++i) out[i] = std::abs(x[i]);
+    return out;
+}
+
+// A 1 kHz tone at 44.1 kHz, -6 dBFS, comes out at its level, clean of harmonics and aliases, the
+// same on every load (the dither has a fixed seed); a 20 kHz tone, above the new Nyquist, is gone.
+TEST(SoundFiles, ResamplesToTheS612RateKeepingTheLevelAndDroppingWhatItCannotHold) {
+    SoundTransfer x;
+    const test::SoundSpec spec;
+    ASSERT_TRUE(test::write_sound(x.path("TONE.WAV"), spec, test::sine(1000, spec, 0.5, 88200)));
+    ASSERT_TRUE(test::write_sound(x.path("HIGH.WAV"), spec, test::sine(20000, spec, 0.5, 88200)));
+    const std::vector<uint16_t> tone = loaded("TONE.WAV");
+    EXPECT_NEAR(test::level_db(tone), -6.02, 0.1);
+    const std::vector<double> bins = spectrum(tone);
+    const size_t peak = 1024;  // 1 kHz at 32 kHz in 32768 points
+    EXPECT_EQ(std::max_element(bins.begin(), bins.end()) - bins.begin(), peak);
+    double worst = 0;
+    for (size_t i = 8; i < bins.size(); ++i)
+        if (i + 8 < peak || i > peak + 8) worst = std::max(worst, bins[i]);
+    EXPECT_LT(test::db(worst / bins[peak]), -70);
+    EXPECT_TRUE(loaded("TONE.WAV") == tone) << "the dither repeats";
+    EXPECT_LT(test::level_db(loaded("HIGH.WAV")), -60);
+}
+
+struct KindCase {
+    const char* name;
+    test::SoundSpec spec;
+    size_t frames;
+    const char* type;        // on the panel
+    const char* conversion;  // on the panel
+    const char* cut;
+};
+
+// The panel tells what the file is and what became of it; the channels are mixed by their mean,
+// a short file is padded with silence, a long one keeps its start.
+TEST(SoundFiles, ReadsWavAiffAndFlacOfAnyShapeAndTellsOnThePanel) {
+    const KindCase cases[] = {
+        {"S.WAV",
+         {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2},
+         88200,
+         "WAV 44100 Hz 2 ch 16 bit",
+         "resampled to 32000 Hz",
+         "31744"},
+        {"S.AIF",
+         {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 48000, 1},
+         4800,
+         "AIFF 48000 Hz 1 ch 24 bit",
+         "resampled to 32000 Hz",
+         "0"},
+        {"S.FLA",
+         {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 32000, 3},
+         1000,
+         "FLAC 32000 Hz 3 ch 16 bit",
+         "none, already 32000 Hz",
+         "0"},
+        {"S.WAV",
+         {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 32000, 1},
+         40000,
+         "WAV 32000 Hz 1 ch 32 bit",
+         "none, already 32000 Hz",
+         "7744"},
+    };
+    for (const KindCase& c : cases) {
+        SoundTransfer x;
+        ASSERT_TRUE(test::write_sound(x.path(c.name), c.spec, test::sine(500, c.spec, 0.25, c.frames)))
+            << c.name;
+        std::string type, cut;
+        const Shown told = {14, 32, c.conversion, 1};
+        const Step panel = {told, {}, [&](pc::Machine&) {
+                                type = x.f.cells(12, 32, static_cast<int>(std::strlen(c.type)));
+                                cut = x.f.cells(16, 32, static_cast<int>(std::strlen(c.cut)) + 1);
+                            }};
+        EXPECT_EQ(x.drop(x.path(c.name), {panel, {TRANSFER, {}}}), 2u) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+        EXPECT_EQ(cut, std::string(c.cut) + " ") << c.name;
+        const std::vector<uint16_t> samples = store();
+        const size_t made = c.frames * 32000 / c.spec.rate;
+        EXPECT_NEAR(test::level_db({samples.begin() + 100,
+                                    samples.begin() + std::min<size_t>(made, SAMPLE_COUNT) - 100}),
+                    -12.04, 0.2)
+            << c.name;
+        if (made < SAMPLE_COUNT) {
+            EXPECT_TRUE(std::all_of(samples.begin() + made + 50, samples.end(), [](uint16_t s) {
+                return s == 0x800;
+            })) << c.name;
+        }
+        EXPECT_TRUE(midi_test::samples_of(x.sim->memory()) == samples) << c.name << ": sent to the S612";
+    }
+}
+
+struct SaveCase {
+    const char* typed;
+    const char* file;
+    const char* magic;
+    size_t magic_at;
+    uint32_t rate;
+};
+
+// Fetched from the S612, saved as a sound file and dropped back: the store comes back byte for
+// byte, with no dither on what the program wrote.
+TEST(SoundFiles, ASavedWavOrAiffDroppedBackGivesTheSameStore) {
+    const SaveCase cases[] = {
+        {"x.wav", "X.WAV", "WAVE", 8, 32000},
+        {"KICK.AIF", "KICK.AIF", "AIFF", 8, 32000},
+        {"LOW.WAV", "LOW.WAV", "WAVE", 8, 22050},
+    };
+    for (const SaveCase& c : cases) {
+        pc::MachineConfig config;
+        config.sound_rate = c.rate;
+        std::string fetched, file;
+        {
+            SoundTransfer x(config);
+            const std::vector<Step> fetch = {{FILENAME_PROMPT, typed(c.typed)}, {TRANSFER, {}}};
+            EXPECT_EQ(x.run(save_to_disk, fetch), 2u) << c.typed;
+            fetched = sample_memory().substr(SAMPLE_HEADER_BYTES);
+            file = x.f.folder.read(c.file);
+        }
+        EXPECT_EQ(file.substr(c.magic_at, 4), c.magic) << c.typed;
+        EXPECT_GE(file.size(), SAMPLE_COUNT * 2u) << c.typed;
+        // A fresh PC, its store silent: only the file can bring the sample back.
+        SoundTransfer x(config);
+        x.f.folder.write(c.file, file);
+        EXPECT_EQ(x.drop(x.path(c.file), {{TRANSFER, {}}}), 1u) << c.typed;
+        EXPECT_TRUE(sample_memory().substr(SAMPLE_HEADER_BYTES) == fetched) << c.typed;
+        EXPECT_TRUE(fetched != std::string(SAMPLE_STORE_BYTES, '\0')) << c.typed;
+    }
+    // The WAV holds (sample - 0x800) x 16 from byte 44, at the rate asked for.
+    SoundTransfer x;
+    EXPECT_EQ(x.run(save_to_disk, {{FILENAME_PROMPT, typed("V.WAV")}, {TRANSFER, {}}}), 2u);
+    const std::string wav = x.f.folder.read("V.WAV");
+    ASSERT_EQ(wav.size(), 44u + 2 * SAMPLE_COUNT);
+    EXPECT_EQ(files_test::byte_at(wav, 24) | files_test::byte_at(wav, 25) << 8, 32000);
+    for (uint16_t i = 0; i < SAMPLE_COUNT; i += 997) {
+        const auto v = static_cast<int16_t>(files_test::byte_at(wav, 44 + 2 * i) |
+                                            files_test::byte_at(wav, 45 + 2 * i) << 8);
+        EXPECT_EQ(v, (sample_get(i) - 0x800) * 16) << i;
+    }
+}
+
+enum class Made { Garbage, NoFrames, OnNoDrive };
+
+struct RefusedCase {
+    const char* name;
+    Made made;
+    const char* reason;
+};
+
+// All or nothing: a file that cannot be read leaves memory and the S612 as they were and says why.
+TEST(SoundFiles, AFileThatCannotBeReadChangesNothingAndSaysWhy) {
+    test::TempFolder elsewhere;
+    const RefusedCase cases[] = {
+        {"NOISE.WAV", Made::Garbage, "Format not recognised."},
+        {"EMPTY.WAV", Made::NoFrames, "no sample frames in the file"},
+        {"GONE.WAV", Made::OnNoDrive, "not on any drive"},
+    };
+    for (const RefusedCase& c : cases) {
+        SoundTransfer x;
+        const std::string path =
+            c.made == Made::OnNoDrive ? (elsewhere.path() / c.name).string() : x.path(c.name);
+        if (c.made == Made::Garbage) x.f.folder.write(c.name, files_test::pattern(5000, 3));
+        const size_t frames = c.made == Made::NoFrames ? 0 : 100;
+        if (c.made != Made::Garbage) {
+            ASSERT_TRUE(test::write_sound(path, {}, test::sine(100, {}, 0.5, frames)));
+        }
+        const std::string before = sample_memory();
+        std::string reason;
+        const Step refused = {LOAD_ERROR, {KEY_ENTER}, [&](pc::Machine&) {
+                                  const int col = 40 - static_cast<int>(std::strlen(c.reason)) / 2;
+                                  reason = x.f.cells(11, col, static_cast<int>(std::strlen(c.reason)));
+                              }};
+        EXPECT_EQ(x.drop(path, {refused}), 1u) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+        EXPECT_EQ(x.bells(), 1u) << c.name;
+        EXPECT_TRUE(sample_memory() == before) << c.name;
+        EXPECT_TRUE(x.sim->received().empty()) << c.name;
+    }
+}
+
+}  // namespace

@@ -81,7 +81,7 @@ int subcommand_fetch() {
 
 int subcommand_detect() {
     report_clear();
-    return step_end(channel_find(), " DISCONNECTED ");
+    return channel_find();
 }
 
 uint8_t subcommand_channel() {

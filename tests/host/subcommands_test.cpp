@@ -324,17 +324,23 @@ TEST_F(Subcommands, CtrlCDuringAFetchStopsItWithNothingWritten) {
     EXPECT_TRUE(files().empty());
 }
 
+// The line the stand-alone S612 printed once it serves it; empty when it did not start.
+std::string simulator_line(const test::ChildProcess& sim, const std::string& printed_to) {
+    std::string line;
+    if (!sim.started()) return line;
+    for (int i = 0; i < 500 && line.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(10ms);
+        line = test::read_file(printed_to);
+    }
+    return line.substr(0, line.find('\n'));
+}
+
 // Two runs against the stand-alone S612 on one pseudo-terminal, held open between them: what was
 // sent is what comes back.
 TEST_F(Subcommands, SendThenFetchOverAPseudoTerminalReturnsTheSameBytes) {
     test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-block", "4096"}, {},
                            path("sim.txt"), path("sim-err.txt"));
-    std::string line;
-    for (int i = 0; i < 500 && line.find('\n') == std::string::npos; ++i) {
-        std::this_thread::sleep_for(10ms);
-        line = test::read_file(path("sim.txt"));
-    }
-    line = line.substr(0, line.find('\n'));
+    const std::string line = simulator_line(sim, path("sim.txt"));
     ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
     const int held = open(line.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(held, 0);
@@ -347,6 +353,23 @@ TEST_F(Subcommands, SendThenFetchOverAPseudoTerminalReturnsTheSameBytes) {
     const std::string sent = sample_612(), back = test::read_file(path("b.612"));
     ASSERT_EQ(back.size(), sent.size());
     EXPECT_TRUE(back.substr(64) == sent.substr(64));
+}
+
+// The same faults on the far side of a real line, on the real clock: the waits run out as they
+// would with a sampler that stopped answering.
+TEST_F(Subcommands, AFetchFromAFailingS612OverAPseudoTerminalWritesNothing) {
+    for (const char* fault : {"silent", "break:3000"}) {
+        test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-fault", fault}, {},
+                               path("sim.txt"), path("sim-err.txt"));
+        const std::string line = simulator_line(sim, path("sim.txt"));
+        ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
+        EXPECT_EQ(korvanta({"fetch", "-q", "x.syx", "--no-midi-pacing", "--midi", "device:" + line}), 1)
+            << fault;
+        EXPECT_NE(err().find(": Error reading data from S612!"), std::string::npos) << err();
+        sim.wait(10s);
+        fs::remove(path("sim.txt"));
+        EXPECT_TRUE(files().empty()) << fault;
+    }
 }
 
 }  // namespace

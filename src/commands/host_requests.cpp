@@ -17,20 +17,25 @@ constexpr uint16_t DROP_PATH_BYTES = 128;
 constexpr uint16_t NOTICE_ROW = 2, NOTICE_COL = 44;  // the status line, left of the format field
 constexpr uint8_t NOTICE_ATTRIBUTE = 0x30;           // black on cyan, as the status line
 
-void listen() {
-    auto* values = reinterpret_cast<int16_t*>(pc::dos_alloc_far(SAMPLE_COUNT * sizeof(int16_t)));
-    if (!values) return;
-    store_values(values);
-    if (pc::sound_play(values, SAMPLE_COUNT) != 0) {
-        cursor_set(NOTICE_ROW, NOTICE_COL);
-        mouse_hide();
-        put_string("No sound output to listen on", NOTICE_ATTRIBUTE);
-        mouse_show();
-    }
-    pc::dos_free_far(reinterpret_cast<uint8_t*>(values));
+void no_output_show() {
+    cursor_set(NOTICE_ROW, NOTICE_COL);
+    mouse_hide();
+    put_string(NO_SOUND_OUTPUT_TEXT, NOTICE_ATTRIBUTE);
+    mouse_show();
 }
 
 }  // namespace
+
+const char* const NO_SOUND_OUTPUT_TEXT = "No sound output to listen on";
+
+uint8_t sample_listen() {
+    auto* values = reinterpret_cast<int16_t*>(pc::dos_alloc_far(SAMPLE_COUNT * sizeof(int16_t)));
+    if (!values) return 0;
+    store_values(values);
+    const uint8_t played = pc::sound_play(values, SAMPLE_COUNT) == 0;
+    pc::dos_free_far(reinterpret_cast<uint8_t*>(values));
+    return played;
+}
 
 int16_t host_request_handler(const MouseSnapshot*, KeyCode) {
     char path[DROP_PATH_BYTES];
@@ -41,6 +46,6 @@ int16_t host_request_handler(const MouseSnapshot*, KeyCode) {
         load_error_show(path);
     }
     const int16_t listening = pc::sound_listen_requested();
-    if (listening) listen();
+    if (listening && !sample_listen()) no_output_show();
     return dropped || listening ? CONSUMED : 0;
 }

@@ -7,3 +7,6 @@
 #include "frame/command_handlers.h"
 
 int16_t host_request_handler(const MouseSnapshot* snapshot, KeyCode key);
+// Plays the sample in memory on the host's sound output, as F12 does; 0 when there is none.
+uint8_t sample_listen();
+extern const char* const NO_SOUND_OUTPUT_TEXT;

@@ -6,8 +6,7 @@
 #include "data/file_panels.h"
 #include "files/file_select.h"
 #include "files/sample_formats.h"
-#include "midi/mpu_driver.h"
-#include "midi/send_sample.h"
+#include "midi/sample_transfer.h"
 #include "pc/lib/dos.h"
 #include "sample/waveform_view.h"
 #include "screen/display.h"
@@ -25,15 +24,6 @@ void centred_show(uint16_t row, const char* text) {
     cursor_set(row, col);
     put_string(text, NAME_ATTRIBUTE);
     mouse_show();
-}
-
-// A send that stops shows its own error window; the sample stays in memory whatever happens.
-void send_to_s612() {
-    PanelSave* panel = panel_show(&transfer_panel);
-    mpu_command(MPU_UART_MODE);
-    if (send_settings()) send_wave();
-    mpu_reset();
-    panel_close(transfer_panel.row1, transfer_panel.col1, panel);
 }
 
 }  // namespace
@@ -54,7 +44,8 @@ uint8_t load_and_send(const char* path) {
         return 0;
     }
     waveform_draw();
-    send_to_s612();
+    // A send that stops shows its own error window; the sample stays in memory whatever happens.
+    sample_send();
     return 1;
 }
 

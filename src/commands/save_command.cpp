@@ -9,11 +9,11 @@
 #include "files/sample_formats.h"
 #include "frame/program_state.h"
 #include "midi/mpu_driver.h"
-#include "midi/receive_sample.h"
-#include "midi/s612_messages.h"
+#include "midi/sample_transfer.h"
 #include "sample/waveform_view.h"
 #include "screen/display.h"
 #include "screen/line_edit.h"
+#include "screen/report.h"
 #include "screen/windows.h"
 
 namespace {
@@ -43,33 +43,21 @@ void extension_default(char* name) {
     if (!extension[0]) std::strcat(name, DEFAULT_EXTENSION);
 }
 
-// The S612's settings and wave data; the sample in memory takes them only when all of it came.
-int16_t fetch() {
-    PanelSave* panel = panel_show(&transfer_panel);
-    mpu_command(MPU_UART_MODE);
-    SampleHeader header;
-    const int16_t ok = receive_settings(header.bytes) && receive_wave();
-    mpu_reset();
-    panel_close(transfer_panel.row1, transfer_panel.col1, panel);
-    if (ok) program_state.sample_header = header;
-    return ok;
-}
-
 }  // namespace
 
 int16_t save_to_disk() {
     char name[NAME_BYTES] = "";
     if (!name_ask(name)) return 0;
     extension_default(name);
-    if (!fetch()) {
+    if (!sample_fetch()) {
         // The window's last line promises the reset.
         if (mpu_enabled) {
-            message_box(&read_error_window);
+            report_window(&read_error_window);
             mpu_reset();
         }
         return 0;
     }
     waveform_draw();
-    if (!sample_writer_of(name)(name)) panel_message(&write_error_panel);
+    if (!sample_writer_of(name)(name)) report_panel(&write_error_panel);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "pc/lib/bios.h"
 #include "pc/lib/dos.h"
 #include "screen/panels.h"
+#include "screen/report.h"
 
 const char* const READ_ONLY_TEXT = "\n\rRead-only file may not be overwritten.";
 const char* const NOT_FOUND_TEXT = "\r\nFile not found.";
@@ -54,7 +55,7 @@ uint8_t safe_write(const char* path, int16_t handle, const void* buffer, uint16_
     const int32_t written = pc::dos_write(handle, buffer, count);
     uint8_t ok = 1;
     if (written != count || critical_error_code) {
-        if (!critical_error_code) teletype_print(WRITE_FAILED_TEXT);
+        if (!critical_error_code) report_text(WRITE_FAILED_TEXT);
         pc::dos_close(handle);
         pc::dos_delete(path);
         ok = 0;
@@ -68,11 +69,11 @@ void critical_error_show(uint8_t code) {
     TextLine& line = critical_error_panel.lines[0];
     line.col = static_cast<int8_t>(PANEL_COL1 + ((PANEL_TEXT_ROOM - std::strlen(text)) >> 1));
     line.text = text;
-    message_panel_message(&critical_error_panel);
+    report_message_panel(&critical_error_panel);
 }
 
 void open_refused_print(const char* path) {
-    teletype_print(pc::dos_get_attributes(path) >= 0 ? READ_ONLY_TEXT : NOT_FOUND_TEXT);
+    report_text(pc::dos_get_attributes(path) >= 0 ? READ_ONLY_TEXT : NOT_FOUND_TEXT);
 }
 
 void teletype_print(const char* text) {

@@ -7,6 +7,7 @@
 #include "files/file_access.h"
 #include "frame/interrupt_hooks.h"
 #include "pc/lib/dos.h"
+#include "screen/report.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ uint8_t save_file_begin(SaveFile* f, const char* path) {
     *f = SaveFile{path, {}, {}, NO_FILE};
     const int16_t attributes = pc::dos_get_attributes(path);
     if (attributes >= 0 && (attributes & REFUSED_ATTRIBUTES)) {
-        teletype_print(READ_ONLY_TEXT);
+        report_text(READ_ONLY_TEXT);
         return 0;
     }
     if (!free_name_beside(path, f->temp)) {

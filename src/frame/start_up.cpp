@@ -94,6 +94,17 @@ int start_up(int argc, char** argv) {
     return 1;
 }
 
+int start_up_for_subcommand() {
+    critical_error_install();
+    record_start_state();
+    if (!display_init() || !sample_store_allocate()) return 0;
+    sample_store_clear();
+    hooks_install();
+    if (mpu_enabled) mpu_reset();
+    start_record.midi_reached = 1;
+    return 1;
+}
+
 void shut_down() {
     mouse_shut_down();
     if (start_record.midi_reached) mpu_reset();

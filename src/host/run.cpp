@@ -16,7 +16,9 @@
 #include "host/script.h"
 #include "host/sdl_window.h"
 #include "host/shell_session.h"
+#include "host/signals.h"
 #include "host/sound_codecs.h"
+#include "host/subcommand_line.h"
 #include "pc/sound_service.h"
 
 namespace host {
@@ -92,6 +94,7 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
                 pc::ProgramEntry entry) {
     pc::Machine machine(o.machine);
     pc::MachineBinding binding(machine);
+    const CloseSignals signals(machine);
     machine.set_midi_link(midi);
     machine.dos().set_exec_handler(shell_exec_handler(machine));
     SoundCodecs codecs;
@@ -143,7 +146,7 @@ int run(int argc, char** argv, char** envp, pc::ProgramEntry entry) {
     }
     const HostOptions& o = parsed.options;
     if (o.help) {
-        std::fputs(usage().c_str(), stdout);
+        std::fputs((usage() + '\n' + subcommand_list()).c_str(), stdout);
         return 0;
     }
     if (o.list_midi) {

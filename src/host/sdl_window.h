@@ -12,9 +12,10 @@
 
 namespace host {
 
-// Ends SDL when the window's life is over, whatever part of it was started.
+// Ends SDL when the window's life is over, whatever part of it was started. The close signals are
+// the host's own: SDL's handlers would only queue an event nobody reads while the program is busy.
 struct SdlLibrary {
-    SdlLibrary() = default;
+    SdlLibrary() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
     SdlLibrary(const SdlLibrary&) = delete;
     SdlLibrary& operator=(const SdlLibrary&) = delete;
     ~SdlLibrary() { SDL_Quit(); }

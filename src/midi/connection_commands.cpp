@@ -11,6 +11,7 @@
 #include "pc/lib/memory.h"
 #include "screen/display.h"
 #include "screen/input.h"
+#include "screen/report.h"
 #include "screen/windows.h"
 
 namespace {
@@ -71,12 +72,12 @@ int16_t check_connection() {
         result_show(CONNECTED_COL, " CONNECTED ", CONNECTED_ATTR);
     else
         disconnected_show();
-    wait_key_or_click();
+    report_pause();
     window_close(saved);
     return 0;
 }
 
-int16_t auto_connect() {
+int16_t channel_find() {
     SavedArea* saved = window_open(&detection_window, BOX_ROW, DETECTION_COL);
     uint8_t scratch[SAMPLE_HEADER_BYTES];
     int16_t ok = 0;
@@ -93,9 +94,14 @@ int16_t auto_connect() {
         midi_channel = 0;
         disconnected_show();
     }
-    wait_key_or_click();
+    report_pause();
     window_close(saved);
     channel_mark_update();
+    return ok;
+}
+
+int16_t auto_connect() {
+    channel_find();
     return 0;
 }
 

@@ -6,6 +6,8 @@
 
 // Tries channels 1 to 9 in turn and keeps the first that answers, or channel 1 when none does.
 int16_t auto_connect();
+// The same; 1 when a channel answered.
+int16_t channel_find();
 // Asks the S612 on the current channel and shows whether it answered.
 int16_t check_connection();
 int16_t reset_mpu_command();

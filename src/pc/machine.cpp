@@ -96,7 +96,7 @@ void Machine::interrupt_point() {
     if (!interrupts_enabled_ || in_service_ || clock_read_skipped()) return;
     const Nanoseconds now = clock_->now();
     if (now >= next_due_) service(now);
-    if (close_requested_ && !close_delivered_) {
+    if (close_requested() && !close_delivered_) {
         close_delivered_ = true;
         throw CloseRequest{};
     }
@@ -174,11 +174,6 @@ void Machine::raise_interrupt(uint8_t n, Registers& regs) {
     interrupts_enabled_ = false;
     v.handler(regs);
     interrupts_enabled_ = was_enabled;
-}
-
-void Machine::request_close() {
-    close_requested_ = true;
-    reschedule();
 }
 
 Frame Machine::render(bool with_pointer) {

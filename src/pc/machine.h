@@ -3,6 +3,7 @@
 // emulated interrupt flag is set. Everything runs on one thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,8 +134,14 @@ class Machine {
     // Something changed that a pump or service must see sooner than planned.
     void reschedule() { next_due_ = 0; }
 
-    void request_close();
-    bool close_requested() const { return close_requested_; }
+    // Seen at the next interrupt point.
+    void request_close() {
+        request_close_soon();
+        reschedule();
+    }
+    // Safe from a signal handler: seen within a few interrupt points.
+    void request_close_soon() { close_requested_.store(true, std::memory_order_relaxed); }
+    bool close_requested() const { return close_requested_.load(std::memory_order_relaxed); }
 
     // The picture as the monitor shows it; the pointer drawn over it when asked.
     Frame render(bool with_pointer);
@@ -191,7 +198,7 @@ class Machine {
     uint8_t points_unread_ = 0;  // interrupt points since the real clock was last read
     uint8_t polls_in_row_ = 0;
     uint64_t idle_count_ = 0;
-    bool close_requested_ = false;
+    std::atomic<bool> close_requested_ = false;
     bool close_delivered_ = false;
     bool dirty_ = true;
     Nanoseconds dirty_since_ = 0;

@@ -1,0 +1,59 @@
+// A transfer's progress on standard error: on a terminal a bar with the percent, the bytes and the
+// time left, redrawn in place; otherwise one line at every 10 %. Quiet shows nothing.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/backends.h"
+
+namespace host {
+
+class Progress {
+  public:
+    enum class Style { Quiet, Bar, Lines };
+    Progress(std::string what, uint64_t total, Style style, std::FILE* out)
+        : what_(std::move(what)), total_(total), style_(style), out_(out) {}
+    // The style for standard error: quiet when asked, a bar on a terminal, lines otherwise.
+    static Style style_for_stderr(bool quiet);
+
+    void update(uint64_t done, pc::Nanoseconds now);
+    // Ends the bar's line; a transfer that went shows 100 % first.
+    void finish(bool done, pc::Nanoseconds now);
+
+  private:
+    void draw(uint64_t done, pc::Nanoseconds now);
+
+    std::string what_;
+    uint64_t total_;
+    Style style_;
+    std::FILE* out_;
+    bool started_ = false;
+    pc::Nanoseconds start_ = 0;
+    pc::Nanoseconds drawn_at_ = 0;
+    int next_line_ = 10;  // the percent of the next line
+    uint64_t done_ = 0;
+};
+
+// The cable with a byte count on it: the bytes going out, or the bytes coming in, are the
+// transfer's progress.
+class ProgressLink final : public pc::MidiLink {
+  public:
+    enum class Count { Sent, Received };
+    ProgressLink(pc::MidiLink& link, Progress& progress, Count count)
+        : link_(link), progress_(progress), count_(count) {}
+    void send(uint8_t byte, pc::Nanoseconds now) override;
+    void receive(std::vector<uint8_t>& out, pc::Nanoseconds now) override;
+    pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override { return link_.next_arrival(now); }
+
+  private:
+    pc::MidiLink& link_;
+    Progress& progress_;
+    Count count_;
+    uint64_t bytes_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,58 @@
+// One subcommand's run: a headless machine with the MIDI link and drives for the files' folders,
+// bound for the program, its start and end around the job, Ctrl-C turned into a close.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/midi_links.h"
+#include "host/progress.h"
+#include "host/sound_codecs.h"
+#include "host/subcommand_line.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class Session {
+  public:
+    // Null, and the reason in `error`, when the link cannot be opened or the folders not mapped.
+    static std::unique_ptr<Session> open(const SubcommandLine& line, bool uses_midi, std::string& error);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const SubcommandLine& line() const { return line_; }
+    // The job between the program's start and end: its status, 130 when Ctrl-C stopped it.
+    int run(int (*job)(Session& s));
+
+    // The DOS path of an existing host file, or nothing; path_error tells why.
+    std::optional<std::string> dos_path(const std::string& host_file);
+    std::string path_error(const std::string& host_file) const;
+    // Writes the sample in memory to `target`: under a new name beside it, then moved over it, so
+    // that a failure leaves the old file as it was. The reason of a failure; empty when written.
+    std::string write(const std::string& target);
+    // Why `target` cannot be written (no writer for its extension, a read-only file); empty when
+    // it can.
+    std::string write_refusal(const std::string& target) const;
+    // Scans for the S612's channel; false, told, when none answered.
+    bool detect();
+    // The channel asked for, scanned first for --channel auto.
+    bool channel_ready();
+    // Plays the sample in memory on the host's sound output and waits till it has played; false,
+    // told, when there is no sound output.
+    bool listen();
+    // Runs a transfer step with its bytes counted into `progress`; true when it went.
+    bool with_progress(Progress& progress, ProgressLink::Count count, int (*step)());
+
+  private:
+    Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLink link);
+
+    SubcommandLine line_;
+    pc::Machine machine_;
+    pc::MachineBinding binding_;
+    OpenedLink link_;
+    SoundCodecs codecs_;
+};
+
+}  // namespace host

@@ -16,4 +16,5 @@ void program_load() {
     load_format_load();
     sample_formats_load();
     file_sound_load();
+    report_load();
 }

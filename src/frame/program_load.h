@@ -20,3 +20,4 @@ void waveform_view_load();
 void load_format_load();
 void sample_formats_load();
 void file_sound_load();
+void report_load();

@@ -8,6 +8,7 @@
 #include "data/file_panels.h"
 #include "data/midi_windows.h"
 #include "files/sample_formats.h"
+#include "frame/program_load.h"
 #include "frame/program_state.h"
 #include "frame/start_up.h"
 #include "midi/connection_commands.h"
@@ -33,6 +34,7 @@ int transfer_end(int ok, const WindowImage* window) {
 }  // namespace
 
 int subcommand_start(uint8_t channel) {
+    program_load();
     reports_to_line = 1;
     report_clear();
     midi_channel = channel;

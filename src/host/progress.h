@@ -48,6 +48,9 @@ class ProgressLink final : public pc::MidiLink {
     void send(uint8_t byte, pc::Nanoseconds now) override;
     void receive(std::vector<uint8_t>& out, pc::Nanoseconds now) override;
     pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override { return link_.next_arrival(now); }
+    bool ready() const override { return link_.ready(); }
+    int descriptor() const override { return link_.descriptor(); }
+    void before_wait() override { link_.before_wait(); }
 
   private:
     pc::MidiLink& link_;

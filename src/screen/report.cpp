@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files/file_access.h"
+#include "frame/program_load.h"
 #include "screen/input.h"
 
 uint8_t reports_to_line = 0;
@@ -36,6 +37,11 @@ void window_row(const WindowImage* image, int row, char* text) {
 }
 
 }  // namespace
+
+void report_load() {
+    reports_to_line = 0;
+    report_clear();
+}
 
 void report_clear() {
     report_line[0] = '\0';

@@ -338,8 +338,8 @@ std::string simulator_line(const test::ChildProcess& sim, const std::string& pri
 // Two runs against the stand-alone S612 on one pseudo-terminal, held open between them: what was
 // sent is what comes back.
 TEST_F(Subcommands, SendThenFetchOverAPseudoTerminalReturnsTheSameBytes) {
-    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-block", "4096"}, {},
-                           path("sim.txt"), path("sim-err.txt"));
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--once", "--sim-pacing", "off", "--sim-block", "4096"},
+                           {}, path("sim.txt"), path("sim-err.txt"));
     const std::string line = simulator_line(sim, path("sim.txt"));
     ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
     const int held = open(line.c_str(), O_RDWR | O_NOCTTY);
@@ -359,8 +359,9 @@ TEST_F(Subcommands, SendThenFetchOverAPseudoTerminalReturnsTheSameBytes) {
 // would with a sampler that stopped answering.
 TEST_F(Subcommands, AFetchFromAFailingS612OverAPseudoTerminalWritesNothing) {
     for (const char* fault : {"silent", "break:3000"}) {
-        test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-fault", fault}, {},
-                               path("sim.txt"), path("sim-err.txt"));
+        test::ChildProcess sim(
+            {S612SIM_BINARY, "--pty", "--once", "--sim-pacing", "off", "--sim-fault", fault}, {},
+            path("sim.txt"), path("sim-err.txt"));
         const std::string line = simulator_line(sim, path("sim.txt"));
         ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
         EXPECT_EQ(korvanta({"fetch", "-q", "x.syx", "--no-midi-pacing", "--midi", "device:" + line}), 1)

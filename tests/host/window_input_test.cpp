@@ -140,7 +140,9 @@ TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleep
             std::this_thread::sleep_for(2s);
             const long used = cpu_ticks(korvanta.pid()) - before;
             release();
-            EXPECT_LT(used * 1000 / sysconf(_SC_CLK_TCK), 40) << "ms of CPU in 2 s with the button held";
+            // A spin takes the whole 2 s. Asleep it is about 1 % of a core in a Release build; the
+            // bound leaves room for the sanitizers on a machine busy with the rest of the suite.
+            EXPECT_LT(used * 1000 / sysconf(_SC_CLK_TCK), 200) << "ms of CPU in 2 s with the button held";
         } else {
             click(g, s.x, s.y);
         }

@@ -5,12 +5,14 @@
 #include "pc/lib/program.h"
 
 int korvanta_main(int argc, char** argv) {
+    uint8_t closed = 0;
     try {
         if (!start_up(argc, argv)) return 0;
         main_loop(command_handlers);
     } catch (const pc::CloseRequest&) {
         // The host window was closed, wherever the program was: it ends as Quit Program ends it.
+        closed = 1;
     }
-    shut_down();
+    shut_down(closed);
     return 0;
 }

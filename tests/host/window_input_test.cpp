@@ -185,6 +185,33 @@ TEST_F(WindowRun, TheCloseButtonAndSigtermEndAFetchAtOnce) {
     }
 }
 
+// The close button wherever the program waits: the run ends at once, status 0, through the Quit.
+TEST_F(WindowRun, TheCloseButtonEndsTheRunWhereverTheProgramWaits) {
+    struct Place {
+        const char* name;
+        std::string steps;  // from the desktop to the place, the last a waittext
+    };
+    const Place places[] = {
+        {"the title", "waittext Korvanta, V 2.00 30000\n"},
+        {"a menu", std::string(AT_DESKTOP) + "key alt+f\nwaittext Quit Program\n"},
+        {"a message box", std::string(AT_DESKTOP) + "key ctrl+a\nwaittext \" CONNECTED AT CH 1 \" 30000\n"},
+        {"the file selector", std::string(AT_DESKTOP) + "key ctrl+l\nwaittext DIRECTORY\n"},
+        {"the name prompt", std::string(AT_DESKTOP) + "key ctrl+s\nwaittext Enter Filename for Storage:\n"},
+        {"the shell", std::string(AT_DESKTOP) + "key ctrl+d\nwaittext Shelling to DOS\n"},
+    };
+    for (const Place& place : places) {
+        std::filesystem::remove(path("there.txt"));
+        auto run =
+            start({}, place.steps + "dump " + path("there.txt") + "\nwait 60000\n", {"COMSPEC=/bin/sh"});
+        ASSERT_TRUE(shown("there.txt")) << place.name << test::read_file(path("err.txt"));
+        std::this_thread::sleep_for(300ms);
+        std::chrono::milliseconds took{};
+        EXPECT_EQ(close_run(*run, CloseBy::Button, took), 0)
+            << place.name << test::read_file(path("err.txt"));
+        EXPECT_LT(took, END_LIMIT) << place.name;
+    }
+}
+
 // A sample the test makes: its header without the bytes a send clears, and any packed store.
 std::string sample_file() {
     std::string file(48448, '\0');

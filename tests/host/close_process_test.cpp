@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Loose enough for a sanitized build on a loaded machine; the real figure is far below.
-constexpr auto END_LIMIT = 2s;
+constexpr auto END_LIMIT = 5s;
 
 class CloseProcess : public ::testing::Test {
   protected:

@@ -64,7 +64,6 @@ SdlWindow::SdlWindow(pc::Machine& machine, const WindowChoice& choice)
     window_ = SDL_CreateWindow("Korvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
                                INITIAL_HEIGHT, flags);
     if (!window_) sdl_failure("cannot open a window");
-    SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
     set_window_icon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) sdl_failure("cannot draw in the window");
@@ -172,6 +171,9 @@ void SdlWindow::handle(const SDL_Event& event, pc::Machine& machine) {
             machine.request_close();
             break;
         case SDL_WINDOWEVENT:
+            // Given before the window is mapped, the smallest size is lost on the way.
+            if (event.window.event == SDL_WINDOWEVENT_SHOWN)
+                SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 redraw();

@@ -157,6 +157,22 @@ TEST_F(WindowRun, AClickDismissesTheTitleAndAltEnterNeverReachesTheProgram) {
     EXPECT_EQ(run->wait(30s), 0) << test::read_file(path("err.txt"));
 }
 
+// What a window manager is told: the keyboard icon, and no size below 640 x 480.
+TEST_F(WindowRun, TheWindowCarriesAnIconAndASmallestSize) {
+    auto run = start({}, "waittext Korvanta, V 2.00 30000\ndump " + path("there.txt") + "\nwait 60000\n");
+    ASSERT_TRUE(shown("there.txt")) << test::read_file(path("err.txt"));
+    // The smallest size is given once the window is mapped, at the program's next look at its events.
+    std::optional<test::WindowHints> hints;
+    for (int i = 0; i < 50 && (!hints || hints->min_width == 0); ++i) {
+        std::this_thread::sleep_for(100ms);
+        hints = test::window_hints(*display_, TITLE);
+    }
+    ASSERT_TRUE(hints);
+    EXPECT_EQ(hints->min_width, 640);
+    EXPECT_EQ(hints->min_height, 480);
+    EXPECT_TRUE(hints->icon);
+}
+
 // Pressed on MIDI in the bar, dragged down to Check Connection and let go there: the item runs.
 TEST_F(WindowRun, AMenuDragChoosesTheItemWhereTheButtonIsLetGo) {
     auto run = start({}, to_desktop() + "dump " + path("desktop.txt") +

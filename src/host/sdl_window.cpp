@@ -134,9 +134,15 @@ void SdlWindow::redraw() {
     SDL_RenderPresent(renderer_);
 }
 
+// SDL takes no smallest size for a fullscreen window: it is given again on the way out.
+void SdlWindow::keep_minimum_size() {
+    SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
+}
+
 void SdlWindow::toggle_fullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) keep_minimum_size();
     redraw();
 }
 
@@ -172,8 +178,7 @@ void SdlWindow::handle(const SDL_Event& event, pc::Machine& machine) {
             break;
         case SDL_WINDOWEVENT:
             // Given before the window is mapped, the smallest size is lost on the way.
-            if (event.window.event == SDL_WINDOWEVENT_SHOWN)
-                SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
+            if (event.window.event == SDL_WINDOWEVENT_SHOWN) keep_minimum_size();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 redraw();

@@ -45,6 +45,7 @@ class SdlWindow final : public pc::Display, public pc::Input {
     SDL_Texture* scaled_picture(const SDL_Rect& area);
     void redraw();
     void toggle_fullscreen();
+    void keep_minimum_size();
 
     SdlLibrary sdl_;  // first made, last gone
     pc::Machine& machine_;

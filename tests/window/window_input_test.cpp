@@ -157,11 +157,14 @@ TEST_F(WindowRun, AClickDismissesTheTitleAndAltEnterNeverReachesTheProgram) {
     EXPECT_EQ(run->wait(30s), 0) << test::read_file(path("err.txt"));
 }
 
-// What a window manager is told: the keyboard icon, and no size below 640 x 480.
+// What a window manager is told: the keyboard icon and no size below 640 x 480, also after a round
+// through fullscreen (which keeps no smallest size) with Alt-Enter.
 TEST_F(WindowRun, TheWindowCarriesAnIconAndASmallestSize) {
-    auto run = start({}, "waittext Korvanta, V 2.00 30000\ndump " + path("there.txt") + "\nwait 60000\n");
+    auto run = start({"--fullscreen"},
+                     "waittext Korvanta, V 2.00 30000\ndump " + path("there.txt") + "\nwait 60000\n");
     ASSERT_TRUE(shown("there.txt")) << test::read_file(path("err.txt"));
-    // The smallest size is given once the window is mapped, at the program's next look at its events.
+    EXPECT_EQ(pointer({"key", "alt+Return"}), 0);
+    // The smallest size is given at the program's next look at its events.
     std::optional<test::WindowHints> hints;
     for (int i = 0; i < 50 && (!hints || hints->min_width == 0); ++i) {
         std::this_thread::sleep_for(100ms);

@@ -7,12 +7,14 @@
 
 int korvanta_main(int argc, char** argv) {
     program_load();
+    uint8_t closed = 0;
     try {
         if (!start_up(argc, argv)) return 0;
         main_loop(command_handlers);
     } catch (const pc::CloseRequest&) {
         // The host window was closed, wherever the program was: it ends as Quit Program ends it.
+        closed = 1;
     }
-    shut_down();
+    shut_down(closed);
     return 0;
 }

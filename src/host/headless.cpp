@@ -54,8 +54,12 @@ bool save_screenshot(pc::Machine& machine, const std::string& path, std::string&
 }
 
 bool save_dump(pc::Machine& machine, const std::string& path, std::string& error) {
+    return save_text(path, ScreenReader(machine).dump(), error);
+}
+
+bool save_text(const std::string& path, const std::string& text, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << ScreenReader(machine).dump();
+    out << text;
     out.close();
     if (!out) error = path + ": " + std::strerror(errno);
     return static_cast<bool>(out);

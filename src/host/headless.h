@@ -21,6 +21,8 @@ constexpr int EXIT_HOST_FAILURE = 1;
 // the reason in `error`, when the file cannot be written.
 bool save_screenshot(pc::Machine& machine, const std::string& path, std::string& error);
 bool save_dump(pc::Machine& machine, const std::string& path, std::string& error);
+// `text` as the whole of the file at `path`.
+bool save_text(const std::string& path, const std::string& text, std::string& error);
 
 class ScriptRunner final : public pc::Input {
   public:

@@ -11,6 +11,7 @@ namespace host {
 namespace {
 
 constexpr const char* PROGRAM_NAME = "KORVANTA.EXE";
+constexpr const char* VERSION = "2.00";
 
 // Answers an error, or empty when the value is good.
 using Apply = std::string (*)(HostOptions& options, const std::string& value, const std::string& cwd);
@@ -83,6 +84,27 @@ std::string add_drive(HostOptions& o, const std::string& value, const std::strin
     return {};
 }
 
+std::string set_scaling(HostOptions& o, const std::string& value, const std::string&) {
+    struct Name {
+        const char* name;
+        Scaling scaling;
+    };
+    constexpr Name NAMES[] = {
+        {"sharp", Scaling::Sharp}, {"nearest", Scaling::Nearest}, {"linear", Scaling::Linear}};
+    for (const Name& n : NAMES) {
+        if (value == n.name) {
+            o.window.scaling = n.scaling;
+            return {};
+        }
+    }
+    return "--scale: unknown scaling '" + value + "' (sharp, nearest or linear)";
+}
+
+std::string set_fullscreen(HostOptions& o, const std::string&, const std::string&) {
+    o.window.fullscreen = true;
+    return {};
+}
+
 template <bool HostOptions::*FLAG>
 std::string set_flag(HostOptions& o, const std::string&, const std::string&) {
     o.*FLAG = true;
@@ -120,6 +142,8 @@ const OptionRow OPTIONS[] = {
     {"no-mouse", nullptr, "no mouse driver", set_machine_flag<&pc::MachineConfig::mouse, false>},
     {"memory", "BYTES", "far memory for the program (default 524288)", set_memory},
     {"drive", "X=DIR", "drive X is the folder DIR (repeatable; default C: is /)", add_drive},
+    {"scale", "sharp|nearest|linear", "how the window scales the screen (default sharp)", set_scaling},
+    {"fullscreen", nullptr, "start in fullscreen; Alt-Enter switches", set_fullscreen},
     {"headless", nullptr, "no window: a script gives the input", set_flag<&HostOptions::headless>},
     {"script", "FILE", "timed input and checks, one command a line", set_path<&HostOptions::script>},
     {"virtual-time", nullptr, "a virtual clock that jumps over waits",
@@ -127,7 +151,8 @@ const OptionRow OPTIONS[] = {
     {"screenshot", "FILE", "write a PNG of the screen when the program ends",
      set_path<&HostOptions::screenshot>},
     {"dump", "FILE", "write the text cells when the program ends", set_path<&HostOptions::dump>},
-    {"help", nullptr, "show this text", set_flag<&HostOptions::help>},
+    {"help", nullptr, "show this text (-h too)", set_flag<&HostOptions::help>},
+    {"version", nullptr, "show the version and exit", set_flag<&HostOptions::version>},
     {"midi", "sim|none|alsa:NAME|device:PATH", "the MIDI cable (default sim, the built-in S612)",
      set_midi_link},
     {"list-midi", nullptr, "list the ALSA raw MIDI ports and exit", set_flag<&HostOptions::list_midi>},
@@ -161,6 +186,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
     bool options_ended = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!options_ended && arg == "-h") {
+            o.help = true;
+            continue;
+        }
         if (options_ended || !arg.starts_with("--")) {
             o.program_args.push_back(arg);
             continue;
@@ -205,6 +234,10 @@ std::string usage() {
         out += left + row.help + '\n';
     }
     return out;
+}
+
+std::string version_text() {
+    return std::string("korvanta ") + VERSION + "\n";
 }
 
 }  // namespace host

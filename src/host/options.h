@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/midi_links.h"
+#include "host/window_choice.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -12,10 +13,12 @@ namespace host {
 struct HostOptions {
     pc::MachineConfig machine;
     bool headless = false;
+    WindowChoice window;
     std::string script;      // a file of script lines; empty: none
     std::string screenshot;  // written when the program has ended; empty: none
     std::string dump;        // the same, the text cells
     bool help = false;
+    bool version = false;
     MidiChoice midi;                        // what is on the MIDI card's cable
     bool list_midi = false;                 // list the ALSA raw MIDI ports instead of running
     std::vector<std::string> program_args;  // the program's argv, its name first
@@ -32,5 +35,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
 
 // The --help text.
 std::string usage();
+// The --version text.
+std::string version_text();
 
 }  // namespace host

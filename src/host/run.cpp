@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/end_screen.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/script.h"
@@ -75,26 +76,12 @@ std::optional<ScriptRunner> load_script(const std::string& path, std::string& er
     return ScriptRunner(std::move(script.commands));
 }
 
-// The files asked for at the end; false when one cannot be written.
-bool write_end_files(pc::Machine& machine, const HostOptions& o) {
-    bool ok = true;
-    std::string error;
-    if (!o.dump.empty() && !save_dump(machine, o.dump, error)) {
-        std::fprintf(stderr, "korvanta: %s\n", error.c_str());
-        ok = false;
-    }
-    if (!o.screenshot.empty() && !save_screenshot(machine, o.screenshot, error)) {
-        std::fprintf(stderr, "korvanta: %s\n", error.c_str());
-        ok = false;
-    }
-    return ok;
-}
-
 int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::MidiLink* midi,
                 pc::ProgramEntry entry) {
     pc::Machine machine(o.machine);
     pc::MachineBinding binding(machine);
     const CloseSignals signals(machine);
+    EndScreen end_screen(machine, o.screenshot, o.dump);
     machine.set_midi_link(midi);
     machine.dos().set_exec_handler(shell_exec_handler(machine));
     SoundCodecs codecs;
@@ -104,7 +91,7 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
     if (o.headless) {
         machine.set_input(&*script);
     } else {
-        window = std::make_unique<SdlWindow>(machine);
+        window = std::make_unique<SdlWindow>(machine, o.window);
         machine.set_display(window.get());
         machine.set_audio(&window->audio());
         if (script) {
@@ -120,7 +107,7 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
         script->program_ended();
         if (script->failure_status() != 0) status = script->failure_status();
     }
-    if (!write_end_files(machine, o) && status == 0) status = EXIT_HOST_FAILURE;
+    if (!end_screen.write() && status == 0) status = EXIT_HOST_FAILURE;
     machine.set_input(nullptr);
     machine.set_display(nullptr);
     machine.set_audio(nullptr);
@@ -147,6 +134,10 @@ int run(int argc, char** argv, char** envp, pc::ProgramEntry entry) {
     const HostOptions& o = parsed.options;
     if (o.help) {
         std::fputs((usage() + '\n' + subcommand_list()).c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::fputs(version_text().c_str(), stdout);
         return 0;
     }
     if (o.list_midi) {

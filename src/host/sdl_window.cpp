@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host_wait.h"
+#include "host/window_icon.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/mouse_driver.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
+constexpr int MINIMUM_WIDTH = 640;
+constexpr int MINIMUM_HEIGHT = 480;
 // Host events are looked at this often while the program is busy; while it idles, the waits take
 // them as they come and the pump is only a safety net. Both count from the last pump.
 constexpr pc::Nanoseconds PUMP_PERIOD = 5 * pc::NS_PER_MS;
@@ -33,6 +36,11 @@ SDL_Rect letterbox(int w, int h) {
     }
     const int height = w * 3 / 4;
     return {0, (h - height) / 2, w, height};
+}
+
+bool is_fullscreen_key(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode k = key.keysym.sym;
+    return (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
 }
 
 [[noreturn]] void sdl_failure(const char* what) {
@@ -59,15 +67,20 @@ int event_descriptor(SDL_Window* window) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(pc::Machine& machine) : machine_(machine) {
+SdlWindow::SdlWindow(pc::Machine& machine, const WindowChoice& choice)
+    : machine_(machine), scaling_(choice.scaling) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdl_failure("cannot start SDL video");
     refuse_invisible_window();
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Korvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
-                               INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE);
+                               INITIAL_HEIGHT, flags);
     if (!window_) sdl_failure("cannot open a window");
+    set_window_icon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) sdl_failure("cannot draw in the window");
+    // Sharp scaling draws through a texture; a renderer that cannot has only the smooth step.
+    if (scaling_ == Scaling::Sharp && !SDL_RenderTargetSupported(renderer_)) scaling_ = Scaling::Linear;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     events_fd_ = event_descriptor(window_);
@@ -75,6 +88,7 @@ SdlWindow::SdlWindow(pc::Machine& machine) : machine_(machine) {
 }
 
 SdlWindow::~SdlWindow() {
+    if (upscaled_) SDL_DestroyTexture(upscaled_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -87,22 +101,62 @@ void SdlWindow::present(const pc::Frame& frame) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      frame.width, frame.height);
+        if (texture_) {
+            SDL_SetTextureScaleMode(texture_,
+                                    scaling_ == Scaling::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
     }
     shown_ = frame;
     if (texture_) SDL_UpdateTexture(texture_, nullptr, shown_.pixels.data(), shown_.width * 4);
     redraw();
 }
 
+// The 4:3 rectangle the picture fills, in renderer pixels (more than window points on a HiDPI screen).
+SDL_Rect SdlWindow::shown_area() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return letterbox(w, h);
+}
+
+// Sharp: the picture at the largest whole multiple that fits `area`, pixels copied as they are; the
+// smooth step to the exact size is left to the last copy. Otherwise the picture itself.
+SDL_Texture* SdlWindow::scaled_picture(const SDL_Rect& area) {
+    if (scaling_ != Scaling::Sharp) return texture_;
+    const int factor = std::max(1, std::min(area.w / shown_.width, area.h / shown_.height));
+    const int w = shown_.width * factor, h = shown_.height * factor;
+    int had_w = 0, had_h = 0;
+    if (upscaled_) SDL_QueryTexture(upscaled_, nullptr, nullptr, &had_w, &had_h);
+    if (!upscaled_ || had_w != w || had_h != h) {
+        if (upscaled_) SDL_DestroyTexture(upscaled_);
+        upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!upscaled_) return texture_;
+        SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(renderer_, upscaled_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return upscaled_;
+}
+
 void SdlWindow::redraw() {
+    const SDL_Rect area = shown_area();
+    SDL_Texture* picture = texture_ && area.w > 0 && area.h > 0 ? scaled_picture(area) : nullptr;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const SDL_Rect area = letterbox(w, h);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &area);
-    }
+    if (picture) SDL_RenderCopy(renderer_, picture, nullptr, &area);
     SDL_RenderPresent(renderer_);
+}
+
+// SDL takes no smallest size for a fullscreen window: it is given again on the way out.
+void SdlWindow::keep_minimum_size() {
+    SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
+}
+
+void SdlWindow::toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) keep_minimum_size();
+    redraw();
 }
 
 void SdlWindow::pump(pc::Machine& machine) {
@@ -146,6 +200,8 @@ void SdlWindow::handle(const SDL_Event& event, pc::Machine& machine) {
             machine.request_close();
             break;
         case SDL_WINDOWEVENT:
+            // Given before the window is mapped, the smallest size is lost on the way.
+            if (event.window.event == SDL_WINDOWEVENT_SHOWN) keep_minimum_size();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 redraw();
@@ -155,7 +211,15 @@ void SdlWindow::handle(const SDL_Event& event, pc::Machine& machine) {
             machine.sound().drop(event.drop.file);
             SDL_free(event.drop.file);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+            redraw();
+            break;
         case SDL_KEYDOWN:
+            if (is_fullscreen_key(event.key)) {
+                if (!event.key.repeat) toggle_fullscreen();
+                break;
+            }
+            [[fallthrough]];
         case SDL_TEXTINPUT: {
             if (listen_key(event, machine)) break;
             std::vector<BiosKey> pressed;
@@ -200,16 +264,18 @@ bool SdlWindow::listen_key(const SDL_Event& event, pc::Machine& machine) {
     return true;
 }
 
-// Window points to pixels of the current mode.
+// Window points to renderer pixels, then through the picture's rectangle to pixels of the mode.
 void SdlWindow::move_pointer(int window_x, int window_y, pc::Machine& machine) {
-    int w = 0, h = 0;
+    int w = 0, h = 0, out_w = 0, out_h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const SDL_Rect area = letterbox(w, h);
-    if (area.w <= 0 || area.h <= 0) return;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const SDL_Rect area = shown_area();
+    if (w <= 0 || h <= 0 || area.w <= 0 || area.h <= 0) return;
+    const int px = window_x * out_w / w, py = window_y * out_h / h;
     const int mode_w = machine.bios_video().width_px();
     const int mode_h = machine.bios_video().height_px();
-    const int x = std::clamp((window_x - area.x) * mode_w / area.w, 0, mode_w - 1);
-    const int y = std::clamp((window_y - area.y) * mode_h / area.h, 0, mode_h - 1);
+    const int x = std::clamp((px - area.x) * mode_w / area.w, 0, mode_w - 1);
+    const int y = std::clamp((py - area.y) * mode_h / area.h, 0, mode_h - 1);
     machine.mouse().host_move(x, y);
 }
 

@@ -1,5 +1,6 @@
 // The program's screen in a resizable SDL window, shown at 4:3 with bars where the window's shape
 // differs; the host's keyboard and pointer drive the emulated PC's, and its beeps are heard.
+// Alt-Enter switches fullscreen on and off and never reaches the program.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 
 #include "host/bios_keys.h"
 #include "host/sdl_beep.h"
+#include "host/window_choice.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -24,7 +26,7 @@ struct SdlLibrary {
 class SdlWindow final : public pc::Display, public pc::Input {
   public:
     // Throws std::runtime_error when no window can be opened.
-    explicit SdlWindow(pc::Machine& machine);
+    SdlWindow(pc::Machine& machine, const WindowChoice& choice);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -46,14 +48,20 @@ class SdlWindow final : public pc::Display, public pc::Input {
     void move_pointer(int window_x, int window_y, pc::Machine& machine);
     // F12: the sample in memory is played, or the playing stopped; the PC never sees the key.
     bool listen_key(const SDL_Event& event, pc::Machine& machine);
-    void redraw();
     void wait_for_event(pc::Clock& clock, pc::Nanoseconds deadline);
+    SDL_Rect shown_area() const;
+    SDL_Texture* scaled_picture(const SDL_Rect& area);
+    void redraw();
+    void toggle_fullscreen();
+    void keep_minimum_size();
 
     SdlLibrary sdl_;  // first made, last gone
     pc::Machine& machine_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* upscaled_ = nullptr;  // the picture at a whole multiple, for sharp scaling
+    Scaling scaling_;
     pc::Frame shown_;
     KeyTranslator keys_;
     int events_fd_ = -1;

@@ -54,6 +54,19 @@ bool reset_acknowledged() {
     return false;
 }
 
+// The reset command once the card has taken what it was given, its interrupt line masked.
+void reset_command() {
+    mpu_mask_irq();
+    countdown() = BYTE_TICKS;
+    while (mpu_busy() && countdown() != 0) {
+        while (mpu_busy() && countdown() != 0) {
+        }
+        pc::port_in(MPU_DATA_PORT);
+    }
+    // Given even to a card that stayed busy: it may still hear it.
+    pc::port_out(MPU_STATUS_PORT, MPU_RESET);
+}
+
 // One try at matching the pattern from the F0 in `last` on; `last` keeps the byte that broke it.
 bool header_matches(const uint8_t* pattern, uint16_t count, int16_t& last) {
     uint16_t i = 1;
@@ -115,16 +128,14 @@ int16_t mpu_command(uint8_t c) {
 
 void mpu_reset() {
     if (!mpu_enabled) return;
-    mpu_mask_irq();
-    countdown() = BYTE_TICKS;
-    while (mpu_busy() && countdown() != 0) {
-        while (mpu_busy() && countdown() != 0) {
-        }
-        pc::port_in(MPU_DATA_PORT);
-    }
-    // Given even to a card that stayed busy: it may still hear it.
-    pc::port_out(MPU_STATUS_PORT, MPU_RESET);
+    reset_command();
     reset_acknowledged();
+    mpu_flush_input();
+}
+
+void mpu_reset_at_close() {
+    if (!mpu_enabled) return;
+    reset_command();
     mpu_flush_input();
 }
 

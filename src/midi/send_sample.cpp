@@ -34,7 +34,7 @@ struct MessageEnd {
     ~MessageEnd() {
         if (std::uncaught_exceptions() == 0) return;
         mpu_write_data(SYSEX_END);
-        mpu_reset();
+        mpu_reset_at_close();
     }
 };
 

@@ -86,6 +86,7 @@ BiosVideo::BiosVideo(Machine& machine) : machine_(machine), facts_(&MODES[0]) {
 void BiosVideo::set_mode(uint8_t mode) {
     const VideoModeFacts* facts = facts_of(mode);
     if (!facts || !adapter_shows(machine_.config().adapter, mode)) return;
+    if (watch_) watch_(*facts);
     facts_ = facts;
     ++mode_sets_;
     fill_bios_data();

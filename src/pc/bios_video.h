@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "pc/lib/bios.h"
 #include "pc/machine.h"
@@ -53,6 +54,9 @@ class BiosVideo {
     uint8_t mode() const { return facts_->mode; }
     // How many times a mode was set: the screen was cleared that often.
     unsigned mode_sets() const { return mode_sets_; }
+    // Called as a good mode set begins, while the old screen still shows; with the new mode's facts.
+    using ModeSetWatch = std::function<void(const VideoModeFacts& next)>;
+    void watch_mode_sets(ModeSetWatch watch) { watch_ = std::move(watch); }
     bool is_graphics_mode() const { return facts_->graphics; }
     bool is_planar_mode() const { return facts_->planar; }  // 0Dh-10h
     int width_px() const { return 640; }                    // of the current mode; text modes too
@@ -82,6 +86,7 @@ class BiosVideo {
     Machine& machine_;
     const VideoModeFacts* facts_;
     unsigned mode_sets_ = 0;
+    ModeSetWatch watch_;
     HardwareCursor cursor_;
 };
 

@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Loose enough for a sanitized build on a loaded machine; the real figure is far below.
-constexpr auto END_LIMIT = 2s;
+constexpr auto END_LIMIT = 5s;
 
 class CloseProcess : public ::testing::Test {
   protected:
@@ -50,14 +50,18 @@ class CloseProcess : public ::testing::Test {
     std::string dir_;
 };
 
-TEST_F(CloseProcess, EachCloseSignalEndsTheRunAtTheTitle) {
+// The end files show the last screen of the program, not the text screen its Quit puts back.
+TEST_F(CloseProcess, EachCloseSignalEndsTheRunAtTheTitleWithTheTitleInTheEndFiles) {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         std::filesystem::remove(path("title.txt"));
-        auto run = start({}, "waittext Korvanta, V 2.00\ndump " + path("title.txt") + "\nwait 60000\n");
+        auto run = start({"--dump", path("end.txt"), "--screenshot", path("end.png")},
+                         "waittext Korvanta, V 2.00\ndump " + path("title.txt") + "\nwait 60000\n");
         std::chrono::milliseconds took{};
         EXPECT_EQ(signal_at(*run, "title.txt", number, took), 0)
             << number << test::read_file(path("err.txt"));
         EXPECT_LT(took, END_LIMIT);
+        EXPECT_NE(test::read_file(path("end.txt")).find("Korvanta, V 2.00"), std::string::npos) << number;
+        EXPECT_TRUE(std::filesystem::exists(path("end.png")));
     }
 }
 

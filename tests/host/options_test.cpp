@@ -94,4 +94,27 @@ TEST(Options, BadOptionsAreOneLineErrors) {
     for (const auto& [args, error] : cases) EXPECT_EQ(parse(args).error, error) << args[0];
 }
 
+TEST(Options, TheWindowsScalingFullscreenHelpAndVersion) {
+    EXPECT_EQ(parse({}).options.window.scaling, host::Scaling::Sharp);
+    EXPECT_FALSE(parse({}).options.window.fullscreen);
+    const std::pair<const char*, host::Scaling> names[] = {{"sharp", host::Scaling::Sharp},
+                                                           {"nearest", host::Scaling::Nearest},
+                                                           {"linear", host::Scaling::Linear}};
+    for (const auto& [name, scaling] : names)
+        EXPECT_EQ(parse({"--scale", name}).options.window.scaling, scaling);
+    EXPECT_EQ(parse({"--scale", "blurry"}).error,
+              "--scale: unknown scaling 'blurry' (sharp, nearest or linear)");
+    EXPECT_TRUE(parse({"--fullscreen"}).options.window.fullscreen);
+    EXPECT_TRUE(parse({"--version"}).options.version);
+    // -h is the host's, as users expect; after -- it is the program's like any other.
+    const host::ParsedOptions h = parse({"-h"});
+    EXPECT_TRUE(h.options.help);
+    EXPECT_EQ(h.options.program_args, std::vector<std::string>{"KORVANTA.EXE"});
+    const host::ParsedOptions passed = parse({"--", "-h"});
+    EXPECT_FALSE(passed.options.help);
+    EXPECT_EQ(passed.options.program_args, (std::vector<std::string>{"KORVANTA.EXE", "-h"}));
+    EXPECT_NE(host::usage().find("--scale sharp|nearest|linear"), std::string::npos);
+    EXPECT_EQ(host::version_text(), "korvanta 2.00\n");
+}
+
 }  // namespace

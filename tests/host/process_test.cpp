@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/png.h"
 #include "sample/sample_store.h"
 #include "support/child_process.h"
 #include "support/sound_files.h"
@@ -188,6 +190,36 @@ TEST_F(KorvantaProcess, ListingNoMidiPortsSaysSoInOneLine) {
     const Outcome r = run_bare({"--list-midi"});
     EXPECT_EQ(r.status, 0) << r.stderr_text;
     EXPECT_EQ(r.stdout_text, "No ALSA raw MIDI ports.\n");
+}
+
+// What --version and -h print goes to standard output, status 0, and no window opens for them.
+TEST_F(KorvantaProcess, VersionAndHelpAnswerWithoutAWindow) {
+    for (const char* option : {"--version", "-h", "--help"}) {
+        test::ChildProcess child({KORVANTA_BINARY, option}, {"DISPLAY="}, path("stdout.txt"),
+                                 path("stderr.txt"));
+        EXPECT_EQ(child.wait(30s), 0) << option << test::read_file(path("stderr.txt"));
+        const std::string out = test::read_file(path("stdout.txt"));
+        EXPECT_NE(out.find(option == std::string("--version") ? "korvanta 2.00" : "Usage: korvanta"),
+                  std::string::npos)
+            << option << out;
+    }
+}
+
+// The end files show the program's last screen, not the text mode its Quit puts back.
+TEST_F(KorvantaProcess, TheEndFilesShowTheLastScreenBeforeTheQuit) {
+    const Outcome r = run({"--dump", path("end.txt"), "--screenshot", path("end.png")},
+                          "waittext Korvanta, V 2.00\n"
+                          "key enter\n"
+                          "waitgone Korvanta, V 2.00\n"
+                          "key ctrl+q\n"
+                          "wait 10000\n");
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const std::vector<std::string> end = lines("end.txt");
+    ASSERT_EQ(end.size(), 51u);
+    EXPECT_NE(end[0].find("Files  Edit  MIDI"), std::string::npos) << end[0];
+    const std::optional<pc::Frame> picture = host::read_png(path("end.png"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->height, 350);
 }
 
 }  // namespace

@@ -118,4 +118,22 @@ TEST(SendFailures, ACardThatStopsTakingBytesStopsTheSendBehindTheErrorWindow) {
     }
 }
 
+// The window closed two seconds into the wave dump: the message still ends with F7 and the card
+// is back out of UART mode, so a data byte written afterwards no longer reaches the wire.
+TEST(SendWave, ACloseInTheMiddleEndsTheMessageAndResetsTheCard) {
+    Wire wire;
+    MidiMachine m(&wire);
+    m.uart_mode();
+    m.t.input.at_ms(2000, [](pc::Machine& machine) { machine.request_close(); });
+    EXPECT_THROW(send_wave(), pc::CloseRequest);
+    const size_t heard = wire.heard.size();
+    ASSERT_GT(heard, 1000u);
+    EXPECT_LT(heard, WAVE_DUMP_BYTES);
+    EXPECT_EQ(wire.heard.back(), 0xF7);
+    for (size_t i = 1; i + 1 < heard; ++i)
+        ASSERT_LT(wire.heard[i], 0x80) << "status byte inside the dump at " << i;
+    mpu_write_data(0x42);
+    EXPECT_EQ(wire.heard.size(), heard);
+}
+
 }  // namespace

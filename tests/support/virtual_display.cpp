@@ -83,6 +83,29 @@ bool close_window(const VirtualDisplay& display, const std::string& title) {
     return true;
 }
 
+std::optional<WindowHints> window_hints(const VirtualDisplay& display, const std::string& title) {
+    Connection c(display);
+    if (!c.x) return std::nullopt;
+    const Window window = find_window(c.x, DefaultRootWindow(c.x), title);
+    if (!window) return std::nullopt;
+    WindowHints hints;
+    XSizeHints size{};
+    long supplied = 0;
+    if (XGetWMNormalHints(c.x, window, &size, &supplied) && (size.flags & PMinSize)) {
+        hints.min_width = size.min_width;
+        hints.min_height = size.min_height;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(c.x, window, XInternAtom(c.x, "_NET_WM_ICON", False), 0, 1, False, AnyPropertyType,
+                       &type, &format, &count, &after, &data);
+    hints.icon = data && count > 0;
+    if (data) XFree(data);
+    return hints;
+}
+
 std::optional<pc::Frame> capture_window(const VirtualDisplay& display, const std::string& title) {
     Connection c(display);
     if (!c.x) return std::nullopt;

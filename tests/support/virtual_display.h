@@ -34,6 +34,14 @@ int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args,
 // does; false when there is no such window.
 bool close_window(const VirtualDisplay& display, const std::string& title);
 
+// What a window manager reads of a window: its smallest size, and whether it carries an icon.
+struct WindowHints {
+    int min_width = 0;
+    int min_height = 0;
+    bool icon = false;
+};
+std::optional<WindowHints> window_hints(const VirtualDisplay& display, const std::string& title);
+
 // The inside of the window titled `title`, read from the X server; nothing when there is none.
 std::optional<pc::Frame> capture_window(const VirtualDisplay& display, const std::string& title);
 

@@ -1,0 +1,17 @@
+// How the window shows the screen, as the command line chose.
+#pragma once
+
+namespace host {
+
+enum class Scaling {
+    Sharp,    // nearest to the largest whole multiple that fits, then smoothly to the exact 4:3 size
+    Nearest,  // every pixel as it is, edges uneven where the size is no whole multiple
+    Linear,   // smooth all the way, soft edges
+};
+
+struct WindowChoice {
+    Scaling scaling = Scaling::Sharp;
+    bool fullscreen = false;
+};
+
+}  // namespace host

@@ -1,0 +1,60 @@
+#include "host/window_icon.h"
+
+#include <cstdint>
+
+namespace host {
+
+namespace {
+
+// clang-format off
+constexpr const char* ICON[] = {
+    "................",
+    "................",
+    "................",
+    ".wkkwkkw|wkkwkk.",
+    ".wkkwkkw|wkkwkk.",
+    ".wkkwkkw|wkkwkk.",
+    ".wkkwkkw|wkkwkk.",
+    ".wkkwkkw|wkkwkk.",
+    ".wkkwkkw|wkkwkk.",
+    ".ww|ww|ww|ww|ww.",
+    ".ww|ww|ww|ww|ww.",
+    ".ww|ww|ww|ww|ww.",
+    ".ww|ww|ww|ww|ww.",
+    ".ww|ww|ww|ww|ww.",
+    "................",
+    "................",
+};
+// clang-format on
+
+constexpr int ICON_SIZE = 16;
+constexpr int ICON_ZOOM = 2;
+
+uint32_t colour_of(char c) {
+    switch (c) {
+        case 'w':
+            return 0xFFAAAAAA;  // the keys, grey as on the title
+        case 'k':
+            return 0xFF000000;
+        case '|':
+            return 0xFF555555;
+        default:
+            return 0xFF0000AA;  // the title's blue
+    }
+}
+
+}  // namespace
+
+void set_window_icon(SDL_Window* window) {
+    constexpr int SIDE = ICON_SIZE * ICON_ZOOM;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, SIDE, SIDE, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    for (int y = 0; y < SIDE; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < SIDE; ++x) row[x] = colour_of(ICON[y / ICON_ZOOM][x / ICON_ZOOM]);
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace host

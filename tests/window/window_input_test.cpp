@@ -319,10 +319,7 @@ std::string close_name(const ::testing::TestParamInfo<CloseBy>& by) {
     return by.param == CloseBy::Button ? "Button" : "Sigterm";
 }
 
-INSTANTIATE_TEST_SUITE_P(Closes, WindowSend, ::testing::Values(CloseBy::Sigterm), close_name);
-// The close button reaches a program inside a paced transfer only once the window's pump comes due
-// on a real-time cadence (last pump + period); SIGTERM needs no pump.
-INSTANTIATE_TEST_SUITE_P(DISABLED_UntilThePumpKeepsTime, WindowSend, ::testing::Values(CloseBy::Button),
+INSTANTIATE_TEST_SUITE_P(Closes, WindowSend, ::testing::Values(CloseBy::Sigterm, CloseBy::Button),
                          close_name);
 
 struct Scale {

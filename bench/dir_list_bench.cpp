@@ -20,7 +20,7 @@ void BM_DirListBuild(benchmark::State& state) {
     }
     // Listed backwards, so that the sort has work to do.
     for (int i = 0; i < state.range(0); ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "S%05d.612", static_cast<int>(state.range(0)) - 1 - i);
         std::ofstream(folder + "/" + name) << "x";
     }

@@ -102,8 +102,8 @@ BENCHMARK(BM_SmpImport60Seconds)->Unit(benchmark::kMillisecond);
 void BM_SoundImport10Seconds48kStereo(benchmark::State& state) {
     FilesPc pc;
     if (!pc.ready()) return state.SkipWithError("mode 10h not set");
-    const test::SoundSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2};
-    if (!test::write_sound(pc.path("LONG.WAV"), spec, test::sine(440, spec, 0.5, 480000)))
+    const test::SoundSpec shape{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2};
+    if (!test::write_sound(pc.path("LONG.WAV"), shape, test::sine(440, shape, 0.5, 480000)))
         return state.SkipWithError("the file was not written");
     for (auto _ : state) {
         if (load_sound_file("LONG.WAV") != 1) return state.SkipWithError("the import failed");

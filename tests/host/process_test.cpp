@@ -105,11 +105,11 @@ TEST_F(KorvantaProcess, ExitStatusesTellWhatWentWrong) {
 // `drop PATH` goes the way of a file dropped on the window: loaded and sent to the S612. Fetched
 // back and saved as a WAV at the rate asked for, it is the file that was dropped.
 TEST_F(KorvantaProcess, ADroppedWavReachesTheS612AndComesBackAsTheSameWav) {
-    const test::SoundSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1};
+    const test::SoundSpec shape{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1};
     std::vector<int16_t> frames(SAMPLE_COUNT);
     for (size_t i = 0; i < frames.size(); ++i)
         frames[i] = static_cast<int16_t>((static_cast<int>(i * 13 % 4096) - 2048) * 16);
-    ASSERT_TRUE(test::write_sound(path("IN.WAV"), spec, frames));
+    ASSERT_TRUE(test::write_sound(path("IN.WAV"), shape, frames));
     const Outcome r = run({"--rate", "22050", "--no-midi-pacing", "--drive", "C=" + dir_},
                           "waittext Korvanta, V 2.00\n"
                           "key enter\n"

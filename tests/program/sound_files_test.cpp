@@ -97,9 +97,9 @@ std::vector<double> spectrum(const std::vector<uint16_t>& samples) {
 // same on every load (the dither has a fixed seed); a 20 kHz tone, above the new Nyquist, is gone.
 TEST(SoundFiles, ResamplesToTheS612RateKeepingTheLevelAndDroppingWhatItCannotHold) {
     SoundTransfer x;
-    const test::SoundSpec spec;
-    ASSERT_TRUE(test::write_sound(x.path("TONE.WAV"), spec, test::sine(1000, spec, 0.5, 88200)));
-    ASSERT_TRUE(test::write_sound(x.path("HIGH.WAV"), spec, test::sine(20000, spec, 0.5, 88200)));
+    const test::SoundSpec shape;
+    ASSERT_TRUE(test::write_sound(x.path("TONE.WAV"), shape, test::sine(1000, shape, 0.5, 88200)));
+    ASSERT_TRUE(test::write_sound(x.path("HIGH.WAV"), shape, test::sine(20000, shape, 0.5, 88200)));
     const std::vector<uint16_t> tone = loaded("TONE.WAV");
     EXPECT_NEAR(test::level_db(tone), -6.02, 0.1);
     const std::vector<double> bins = spectrum(tone);
@@ -115,7 +115,7 @@ TEST(SoundFiles, ResamplesToTheS612RateKeepingTheLevelAndDroppingWhatItCannotHol
 
 struct KindCase {
     const char* name;
-    test::SoundSpec spec;
+    test::SoundSpec shape;
     size_t frames;
     const char* type;        // on the panel
     const char* conversion;  // on the panel
@@ -153,7 +153,7 @@ TEST(SoundFiles, ReadsWavAiffAndFlacOfAnyShapeAndTellsOnThePanel) {
     };
     for (const KindCase& c : cases) {
         SoundTransfer x;
-        ASSERT_TRUE(test::write_sound(x.path(c.name), c.spec, test::sine(500, c.spec, 0.25, c.frames)))
+        ASSERT_TRUE(test::write_sound(x.path(c.name), c.shape, test::sine(500, c.shape, 0.25, c.frames)))
             << c.name;
         std::string type, cut;
         const Shown told = {14, 32, c.conversion, 1};
@@ -165,7 +165,7 @@ TEST(SoundFiles, ReadsWavAiffAndFlacOfAnyShapeAndTellsOnThePanel) {
         EXPECT_EQ(type, c.type) << c.name;
         EXPECT_EQ(cut, std::string(c.cut) + " ") << c.name;
         const std::vector<uint16_t> samples = store();
-        const size_t made = c.frames * 32000 / c.spec.rate;
+        const size_t made = c.frames * 32000 / c.shape.rate;
         EXPECT_NEAR(test::level_db({samples.begin() + 100,
                                     samples.begin() + std::min<size_t>(made, SAMPLE_COUNT) - 100}),
                     -12.04, 0.2)
@@ -182,8 +182,8 @@ TEST(SoundFiles, ReadsWavAiffAndFlacOfAnyShapeAndTellsOnThePanel) {
 // A file dropped while a command runs waits for the main loop: the command goes on undisturbed.
 TEST(SoundFiles, ADropWhileACommandRunsWaitsForTheMainLoop) {
     SoundTransfer x;
-    const test::SoundSpec spec;
-    ASSERT_TRUE(test::write_sound(x.path("TONE.WAV"), spec, test::sine(1000, spec, 0.5, 4410)));
+    const test::SoundSpec shape;
+    ASSERT_TRUE(test::write_sound(x.path("TONE.WAV"), shape, test::sine(1000, shape, 0.5, 4410)));
     const std::string before = sample_memory();
     const Step prompt = {
         FILENAME_PROMPT, {KEY_ESC}, [&](pc::Machine& m) { m.sound().drop(x.path("TONE.WAV")); }};

@@ -22,14 +22,14 @@ struct SoundSpec {
 // Frames interleaved: floats -1 to 1, or 16-bit values written as they are; false when the file
 // cannot be written.
 template <class Value>
-bool write_sound(const std::string& path, const SoundSpec& spec, const std::vector<Value>& frames) {
+bool write_sound(const std::string& path, const SoundSpec& shape, const std::vector<Value>& frames) {
     SF_INFO info{};
-    info.samplerate = spec.rate;
-    info.channels = spec.channels;
-    info.format = spec.format;
+    info.samplerate = shape.rate;
+    info.channels = shape.channels;
+    info.format = shape.format;
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!f) return false;
-    const auto count = static_cast<sf_count_t>(frames.size() / spec.channels);
+    const auto count = static_cast<sf_count_t>(frames.size() / shape.channels);
     sf_count_t written = 0;
     if constexpr (std::is_same_v<Value, int16_t>)
         written = sf_writef_short(f, frames.data(), count);
@@ -39,12 +39,12 @@ bool write_sound(const std::string& path, const SoundSpec& spec, const std::vect
 }
 
 // A sine of `amplitude` (1: full scale) on every channel.
-inline std::vector<float> sine(double hz, const SoundSpec& spec, double amplitude, size_t frames) {
-    std::vector<float> out(frames * spec.channels);
+inline std::vector<float> sine(double hz, const SoundSpec& shape, double amplitude, size_t frames) {
+    std::vector<float> out(frames * shape.channels);
     for (size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < spec.channels; ++c)
-            out[i * spec.channels + c] =
-                static_cast<float>(amplitude * std::sin(2 * PI * hz * i / spec.rate));
+        for (int c = 0; c < shape.channels; ++c)
+            out[i * shape.channels + c] =
+                static_cast<float>(amplitude * std::sin(2 * PI * hz * i / shape.rate));
     return out;
 }
 

@@ -95,7 +95,7 @@ TEST(WindowSound, ADroppedFileIsLoadedAndF12PlaysIt) {
     ASSERT_FALSE(display.name().empty());
     const std::string dir = test::make_temp_dir("korvanta-sound");
     // On 12-bit steps at the S612's rate: read exactly, no resampling, no dither.
-    const test::SoundSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 32000, 1};
+    const test::SoundSpec shape{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 32000, 1};
     std::vector<int16_t> frames(SAMPLE_COUNT);
     std::string expected;
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -103,7 +103,7 @@ TEST(WindowSound, ADroppedFileIsLoadedAndF12PlaysIt) {
         frames[i] = v;
         expected += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
     }
-    ASSERT_TRUE(test::write_sound(dir + "/IN.WAV", spec, frames));
+    ASSERT_TRUE(test::write_sound(dir + "/IN.WAV", shape, frames));
     std::ofstream(dir + "/script.txt") << "waittext Korvanta, V 2.00 30000\nkey enter\ndrop " << dir
                                        << "/IN.WAV\nwait 2000\ndump " << dir << "/loaded.txt\n"
                                        << "wait 60000\n";

@@ -122,7 +122,10 @@ SDL_Rect SdlWindow::shown_area() const {
 // smooth step to the exact size is left to the last copy. Otherwise the picture itself.
 SDL_Texture* SdlWindow::scaled_picture(const SDL_Rect& area) {
     if (scaling_ != Scaling::Sharp) return texture_;
-    const int factor = std::max(1, std::min(area.w / shown_.width, area.h / shown_.height));
+    const int factor = std::min(area.w / shown_.width, area.h / shown_.height);
+    // Below a multiple of two the smooth step is all there is to do: no pass through a target.
+    SDL_SetTextureScaleMode(texture_, factor < 2 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (factor < 2) return texture_;
     const int w = shown_.width * factor, h = shown_.height * factor;
     int had_w = 0, had_h = 0;
     if (upscaled_) SDL_QueryTexture(upscaled_, nullptr, nullptr, &had_w, &had_h);
@@ -167,7 +170,9 @@ void SdlWindow::pump(pc::Machine& machine) {
 }
 
 pc::Nanoseconds SdlWindow::next_pump(pc::Nanoseconds now) const {
-    const bool idling = now - waited_until_ < PUMP_PERIOD;
+    // The time runs ahead of the host's by up to a slice between two waits, and each wait pumps
+    // first: a program that waits once a slice is idling, not busy.
+    const bool idling = now - waited_until_ < pc::RealClock::SLICE + PUMP_PERIOD;
     return std::max(now, last_pump_ + (idling ? IDLE_PUMP_PERIOD : PUMP_PERIOD));
 }
 

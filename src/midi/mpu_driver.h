@@ -40,7 +40,7 @@ int16_t mpu_command(uint8_t c);
 // waits and nothing else.
 void mpu_reset();
 // The same without waiting for the acknowledge, which a card in UART mode never gives: for the
-// end after the window's close, which must be quick.
+// end after the window's close, which must be quick, and for a subcommand's transfer.
 void mpu_reset_at_close();
 // 1 when all `count` bytes were written; stops at the first that was not.
 int16_t mpu_send(const uint8_t* bytes, uint16_t count);

@@ -83,4 +83,17 @@ TEST_F(Entries, ASendCutShortEndsItsMessageAndResetsTheCard) {
     subcommand_end();
 }
 
+// A whole send takes its wire time: the card leaves UART mode at the end, and the acknowledge a card
+// in UART mode never gives is not waited for (the screens wait its 19 ticks out, about a second).
+TEST_F(Entries, ASendEndsWithTheLastByteOnTheWireAndTheCardReset) {
+    ASSERT_TRUE(subcommand_start(0));
+    const uint64_t start_ms = t.now_ms();
+    ASSERT_EQ(subcommand_send(), 1) << subcommand_reason();
+    const uint64_t wire_ms = 64590 * 320 / 1000;
+    EXPECT_EQ(link.bytes.size(), 64590u);
+    EXPECT_LT(t.now_ms() - start_ms, wire_ms + 300);
+    EXPECT_FALSE(t.machine.mpu401()->uart_mode());
+    subcommand_end();
+}
+
 }  // namespace

@@ -31,7 +31,7 @@ class Clock {
 // transfer then costs no sleep, and the host sleeps once a slice instead of once a byte.
 class RealClock final : public Clock {
   public:
-    static constexpr Nanoseconds SLICE = 16 * NS_PER_MS;
+    static constexpr Nanoseconds SLICE = 32 * NS_PER_MS;
 
     RealClock();
     Nanoseconds now() const override;

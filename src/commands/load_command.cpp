@@ -1,5 +1,7 @@
 #include "commands/load_command.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "commands/load_format.h"
@@ -17,13 +19,24 @@ namespace {
 constexpr uint8_t BELL = 7;
 constexpr uint8_t NAME_ATTRIBUTE = 0x4F;  // white on red
 
+// Centred inside the panel's frame; a text too long for it (a dropped file's name, a reader's
+// reason) is cut to the frame.
 void centred_show(uint16_t row, const char* text) {
-    const int length = static_cast<int>(std::strlen(text));
+    const int room = load_error_panel.col2 - load_error_panel.col1 - 1;
+    const int length = std::min(static_cast<int>(std::strlen(text)), room);
+    char shown[81];  // a screen row
+    std::snprintf(shown, sizeof shown, "%.*s", length, text);
     const auto col = static_cast<uint16_t>((load_error_panel.col1 + load_error_panel.col2 + 1 - length) / 2);
     mouse_hide();
     cursor_set(row, col);
-    put_string(text, NAME_ATTRIBUTE);
+    put_string(shown, NAME_ATTRIBUTE);
     mouse_show();
+}
+
+// The file's own name: the selector gives it bare, a drop or a subcommand as a whole path.
+const char* file_name_of(const char* path) {
+    const char* slash = std::strrchr(path, '\\');
+    return slash ? slash + 1 : path;
 }
 
 }  // namespace
@@ -31,7 +44,7 @@ void centred_show(uint16_t row, const char* text) {
 void load_error_show(const char* name) {
     pc::dos_direct_console_output(BELL);
     PanelSave* save = panel_show(&load_error_panel);
-    centred_show(LOAD_ERROR_NAME_ROW, name);
+    centred_show(LOAD_ERROR_NAME_ROW, file_name_of(name));
     if (sample_read_reason[0]) centred_show(LOAD_ERROR_REASON_ROW, sample_read_reason);
     wait_key_or_click();
     panel_close(load_error_panel.row1, load_error_panel.col1, save);

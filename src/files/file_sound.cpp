@@ -66,7 +66,10 @@ void info_show(const char* path, const pc::SoundFileInfo& info) {
     value_show(NAME_ROW, text);
     std::snprintf(text, sizeof text, "%s %lu Hz %u ch", info.format, static_cast<unsigned long>(info.rate),
                   info.channels);
-    if (info.bits) std::snprintf(text + std::strlen(text), 12, " %u bit", info.bits);
+    if (info.bits) {
+        const size_t used = std::strlen(text);
+        std::snprintf(text + used, sizeof text - used, " %u bit", info.bits);
+    }
     value_show(TYPE_ROW, text);
     number_show(FRAMES_ROW, info.frames);
     std::snprintf(text, sizeof text, info.resampled ? "resampled to %lu Hz" : "none, already %lu Hz",

@@ -34,16 +34,15 @@ const SampleFormat& sample_format_for(const char* extension) {
     return *f;
 }
 
+// Host names come in any case: "kick.612" is a .612 file as "KICK.612" is.
 const SampleFormat& sample_format_of(const char* name) {
     char extension[FILE_EXTENSION_BYTES];
     file_extension(name, extension);
+    for (char* c = extension; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     return sample_format_for(extension);
 }
 
 SampleFileWriter sample_writer_of(const char* name) {
-    char extension[FILE_EXTENSION_BYTES];
-    file_extension(name, extension);
-    for (char* c = extension; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    const SampleFileWriter write = sample_format_for(extension).write;
+    const SampleFileWriter write = sample_format_of(name).write;
     return write ? write : save_612_file;
 }

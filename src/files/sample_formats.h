@@ -23,7 +23,7 @@ extern char sample_read_reason[SAMPLE_READ_REASON_BYTES];
 
 // The row of `extension` (compared exactly), else the last row, for any other name.
 const SampleFormat& sample_format_for(const char* extension);
-// The row of the name's extension, compared exactly.
+// The row of the name's extension, in any case.
 const SampleFormat& sample_format_of(const char* name);
 // The writer a save under `name` uses: by its extension in any case, the .612 writer when the
 // format has none of its own.

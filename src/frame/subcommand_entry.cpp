@@ -41,8 +41,8 @@ int subcommand_start(uint8_t channel) {
     return start_up_for_subcommand();
 }
 
-void subcommand_end() {
-    shut_down();
+void subcommand_end(uint8_t closed) {
+    shut_down(closed);
 }
 
 const char* subcommand_reason() {

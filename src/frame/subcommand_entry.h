@@ -16,7 +16,8 @@ struct SubcommandInfo {
 
 // 1 when the program is ready; `channel` is 0 to 8.
 int subcommand_start(uint8_t channel);
-void subcommand_end();
+// `closed`: the run was stopped (Ctrl-C); the card is reset without the waits of a normal end.
+void subcommand_end(uint8_t closed = 0);
 // Why the last step failed, one line; "" when it did not.
 const char* subcommand_reason();
 

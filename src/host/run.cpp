@@ -1,6 +1,5 @@
 #include "host/run.h"
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,9 +117,6 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
 }  // namespace
 
 int run(int argc, char** argv, char** envp, pc::ProgramEntry entry) {
-    // A write past the file-size limit then fails with EFBIG, a full disk to the program, instead
-    // of killing it with its temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> environment;
     for (char** e = envp; e && *e; ++e) environment.emplace_back(*e);
     std::error_code ec;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "frame/subcommand_entry.h"
+#include "host/host_wait.h"
 #include "host/sdl_beep.h"
 #include "host/signals.h"
 #include "host/subcommands.h"
@@ -73,11 +74,17 @@ Session::Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLin
     : line_(line), machine_(std::move(config)), binding_(machine_), link_(std::move(link)) {
     machine_.set_midi_link(link_.link.get());
     machine_.sound().set_codecs(&codecs_);
+    machine_.set_input(&line_wait_);
 }
 
 Session::~Session() {
+    machine_.set_input(nullptr);
     machine_.set_midi_link(nullptr);
     machine_.sound().set_codecs(nullptr);
+}
+
+void Session::LineWait::wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) {
+    wait_readable(clock, deadline, {line});
 }
 
 std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_midi, std::string& error) {
@@ -113,7 +120,13 @@ int Session::run(int (*job)(Session& s)) {
     } catch (const pc::ProgramExit& e) {
         status = e.status;
     }
-    subcommand_end();
+    // A signal that came after the job's last wait is delivered at the end's first call; the end
+    // then runs again, as after a close, with nothing left to interrupt it.
+    try {
+        subcommand_end(status == EXIT_STOPPED);
+    } catch (const pc::CloseRequest&) {
+        subcommand_end(1);
+    }
     return status;
 }
 

@@ -46,6 +46,14 @@ class Session {
     bool with_progress(Progress& progress, ProgressLink::Count count, int (*step)());
 
   private:
+    // No keys, no pointer: the waits only wake early for the MIDI line.
+    class LineWait final : public pc::Input {
+      public:
+        void pump(pc::Machine&) override {}
+        pc::Nanoseconds next_pump(pc::Nanoseconds) const override { return UINT64_MAX; }
+        void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override;
+    };
+
     Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLink link);
 
     SubcommandLine line_;
@@ -53,6 +61,7 @@ class Session {
     pc::MachineBinding binding_;
     OpenedLink link_;
     SoundCodecs codecs_;
+    LineWait line_wait_;
 };
 
 }  // namespace host

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <complex>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "commands/host_requests.h"
 #include "commands/load_command.h"
 #include "commands/save_command.h"
+#include "data/file_panels.h"
 #include "files/file_sound.h"
 #include "host/sound_codecs.h"
 #include "pc/sound_service.h"
@@ -318,6 +320,23 @@ TEST(SoundFiles, AFileThatCannotBeReadChangesNothingAndSaysWhy) {
         EXPECT_TRUE(sample_memory() == before) << c.name;
         EXPECT_TRUE(x.sim->received().empty()) << c.name;
     }
+}
+
+// A file deep in folders is named on the panel by its own name, inside the frame, not by its path.
+TEST(SoundFiles, AFileDeepInFoldersIsNamedInsideThePanel) {
+    SoundTransfer x;
+    const std::string deep = "FOLDER01/FOLDER02/FOLDER03/FOLDER04/FOLDER05/FOLDER06/FOLDER07";
+    std::filesystem::create_directories(x.path(deep.c_str()));
+    x.f.folder.write(deep + "/DEEP.WAV", files_test::pattern(5000, 3));
+    std::string row;
+    const Step refused = {
+        LOAD_ERROR, {KEY_ENTER}, [&](pc::Machine&) { row = x.f.cells(LOAD_ERROR_NAME_ROW, 0, 80); }};
+    EXPECT_EQ(x.drop(x.path((deep + "/DEEP.WAV").c_str()), {refused}), 1u);
+    const size_t at = row.find("DEEP.WAV");
+    ASSERT_NE(at, std::string::npos) << row;
+    EXPECT_EQ(row.find("FOLDER"), std::string::npos) << row;
+    EXPECT_GT(at, 15u);
+    EXPECT_LT(at + 8, 65u);
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ void Progress::update(uint64_t done, pc::Nanoseconds now) {
         start_ = now;
     }
     // The count of a fetch's blocks can only be guessed: the bar waits at 99 % for the end.
-    done_ = std::min(done, total_ - std::min<uint64_t>(total_, 1));
-    if (style_ == Style::Bar && (now - drawn_at_ >= REDRAW_PERIOD || drawn_at_ == 0)) draw(done_, now);
-    if (style_ == Style::Lines && percent_of(done_, total_) >= next_line_) draw(done_, now);
+    const uint64_t shown = std::min(done, total_ - std::min<uint64_t>(total_, 1));
+    if (style_ == Style::Bar && (now - drawn_at_ >= REDRAW_PERIOD || drawn_at_ == 0)) draw(shown, now);
+    if (style_ == Style::Lines && percent_of(shown, total_) >= next_line_) draw(shown, now);
 }
 
 void Progress::finish(bool done, pc::Nanoseconds now) {

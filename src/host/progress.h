@@ -35,7 +35,6 @@ class Progress {
     pc::Nanoseconds start_ = 0;
     pc::Nanoseconds drawn_at_ = 0;
     int next_line_ = 10;  // the percent of the next line
-    uint64_t done_ = 0;
 };
 
 // The cable with a byte count on it: the bytes going out, or the bytes coming in, are the

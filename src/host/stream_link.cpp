@@ -16,12 +16,6 @@ constexpr size_t COMPACT_AFTER = 4096;
 constexpr size_t BURST = 64;
 constexpr auto LOOK_PERIOD = std::chrono::milliseconds(1);
 
-uint64_t host_ns() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
-
 }  // namespace
 
 void StreamLink::send(uint8_t byte, pc::Nanoseconds) {
@@ -39,7 +33,7 @@ void StreamLink::before_wait() {
 }
 
 bool StreamLink::time_to_look() {
-    const uint64_t now = host_ns();
+    const uint64_t now = pc::steady_ns();
     if (now < next_look_) return false;
     next_look_ = now + std::chrono::nanoseconds(LOOK_PERIOD).count();
     return true;

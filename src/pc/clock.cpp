@@ -6,15 +6,11 @@
 
 namespace pc {
 
-namespace {
-
 Nanoseconds steady_ns() {
     return static_cast<Nanoseconds>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count());
 }
-
-}  // namespace
 
 RealClock::RealClock() : origin_(steady_ns()) {}
 

@@ -7,6 +7,9 @@ namespace pc {
 
 using Nanoseconds = uint64_t;
 
+// The host's monotonic clock, from an origin of its own.
+Nanoseconds steady_ns();
+
 constexpr Nanoseconds NS_PER_US = 1000;
 constexpr Nanoseconds NS_PER_MS = 1000 * NS_PER_US;
 

@@ -66,6 +66,11 @@ int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args,
     return tool.wait(limit);
 }
 
+int focus_and_key(const VirtualDisplay& display, const std::string& title, const std::string& keys) {
+    const int focused = xdotool(display, {"search", "--sync", "--name", "^" + title + "$", "windowfocus", "--sync"});
+    return focused != 0 ? focused : xdotool(display, {"key", keys});
+}
+
 bool close_window(const VirtualDisplay& display, const std::string& title) {
     Connection c(display);
     if (!c.x) return false;

@@ -30,6 +30,12 @@ class VirtualDisplay {
 int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args,
             std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+// Gives the window titled `title` the keyboard focus, then presses `keys` (an xdotool key name, such
+// as "ctrl+q") through XTEST; the status of the first call that failed, else 0. Two calls, not one
+// chain: a chained key is sent to the searched window with XSendEvent, and a key that closes the
+// window would have its release sent to a window that is gone (BadWindow).
+int focus_and_key(const VirtualDisplay& display, const std::string& title, const std::string& keys);
+
 // Sends the window titled `title` a WM_DELETE_WINDOW message, as a window manager's close button
 // does; false when there is no such window.
 bool close_window(const VirtualDisplay& display, const std::string& title);

@@ -54,9 +54,7 @@ TEST_P(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
     // The title drops keys that come before it waits for one, as a quick hand's would; press again.
     bool removed = false;
     for (int attempt = 0; attempt < 20 && !removed; ++attempt) {
-        EXPECT_EQ(test::xdotool(display, {"search", "--sync", "--name", "^Korvanta$", "windowfocus", "--sync",
-                                          "key", "space"}),
-                  0);
+        EXPECT_EQ(test::focus_and_key(display, "Korvanta", "space"), 0);
         removed = test::wait_for_file(dir + "/after.txt", 1s);
     }
     EXPECT_TRUE(removed);
@@ -115,18 +113,12 @@ TEST(WindowSound, ADroppedFileIsLoadedAndF12PlaysIt) {
                                 dir + "/out.txt", dir + "/err.txt");
     ASSERT_TRUE(test::wait_for_file(dir + "/loaded.txt", 30s)) << test::read_file(dir + "/err.txt");
     EXPECT_FALSE(std::filesystem::exists(played));
-    const std::vector<std::string> focus = {"xdotool",    "search",      "--sync", "--name",
-                                            "^Korvanta$", "windowfocus", "--sync", "key"};
-    std::vector<std::string> f12 = focus;
-    f12.push_back("F12");
-    EXPECT_EQ(test::ChildProcess(f12, env).wait(30s), 0);
+    EXPECT_EQ(test::focus_and_key(display, "Korvanta", "F12"), 0);
     for (int i = 0; i < 100 && (!std::filesystem::exists(played) ||
                                 std::filesystem::file_size(played) < expected.size());
          ++i)
         std::this_thread::sleep_for(100ms);
-    std::vector<std::string> quit = focus;
-    quit.push_back("ctrl+q");
-    EXPECT_EQ(test::ChildProcess(quit, env).wait(30s), 0);
+    EXPECT_EQ(test::focus_and_key(display, "Korvanta", "ctrl+q"), 0);
     EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir + "/err.txt");
     const std::string bytes = test::read_file(played);
     ASSERT_GE(bytes.size(), expected.size());

@@ -14,7 +14,7 @@
 #include "files/file_sound.h"
 #include "files/file_syx.h"
 #include "frame/interrupt_hooks.h"
-#include "host/sound_codecs.h"
+#include "host/sound/sound_codecs.h"
 #include "pc/lib/memory.h"
 #include "pc/machine.h"
 #include "pc/sound_service.h"

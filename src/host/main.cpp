@@ -3,9 +3,9 @@
 #include <csignal>
 
 #include "frame/entry.h"
+#include "host/cli/subcommand_line.h"
+#include "host/cli/subcommands.h"
 #include "host/run.h"
-#include "host/subcommand_line.h"
-#include "host/subcommands.h"
 
 int main(int argc, char** argv) {
     // A write past the file-size limit then fails with EFBIG, a full disk to the program, instead

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "host/end_screen.h"
-#include "host/headless.h"
+#include "host/cli/subcommand_line.h"
 #include "host/options.h"
-#include "host/script.h"
-#include "host/sdl_window.h"
-#include "host/shell_session.h"
+#include "host/script/end_screen.h"
+#include "host/script/headless.h"
+#include "host/script/script.h"
+#include "host/shell/shell_session.h"
 #include "host/signals.h"
-#include "host/sound_codecs.h"
-#include "host/subcommand_line.h"
+#include "host/sound/sound_codecs.h"
+#include "host/window/sdl_window.h"
 #include "pc/sound_service.h"
 
 namespace host {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/pty.h"
+#include "host/links/pty.h"
 #include "pc/clock.h"
 #include "s612sim/s612_sim.h"
 

@@ -55,7 +55,7 @@ TEST_P(IncludeOf, IsRefusedWhenItCrossesTheLayers) {
 }
 
 const LayerCase CASES[] = {
-    {"menus/menu_engine.cpp", "\"host/sdl_window.h\"", "the program sees only itself and the PC"},
+    {"menus/menu_engine.cpp", "\"host/window/sdl_window.h\"", "the program sees only itself and the PC"},
     {"files/file_612.cpp", "\"s612sim/sim_memory.h\"", "the program sees only itself and the PC"},
     {"screen/display.cpp", "<SDL.h>", "the program uses the C++ library only"},
     {"frame/dos_shell.cpp", "<unistd.h>", "the program uses the C++ library only"},
@@ -65,14 +65,23 @@ const LayerCase CASES[] = {
     {"frame/program_state.h", "\"screen/windows.h\"", "a state header includes only other state headers"},
     {"frame/program_state.h", "\"sample/sample_store.h\"", nullptr},
     {"pc/dos.cpp", "\"frame/program_state.h\"", "the PC sees only itself"},
-    {"pc/lib/video.cpp", "\"host/screen_reader.h\"", "the PC sees only itself"},
+    {"pc/lib/video.cpp", "\"host/script/screen_reader.h\"", "the PC sees only itself"},
     {"pc/dos_drives.cpp", "<alsa/asoundlib.h>", "host libraries stay in the host"},
     {"pc/dos_files.cpp", "<unistd.h>", nullptr},
-    {"s612sim/s612_sim.cpp", "\"host/pty.h\"", "the simulated S612 sees only itself and the PC"},
-    {"s612sim/main.cpp", "\"host/pty.h\"", nullptr},
+    {"s612sim/s612_sim.cpp", "\"host/links/pty.h\"", "the simulated S612 sees only itself and the PC"},
+    {"s612sim/main.cpp", "\"host/links/pty.h\"", nullptr},
     {"host/run.cpp", "\"screen/display.h\"", "the host reaches the program only by its entry points"},
     {"host/main.cpp", "\"frame/entry.h\"", nullptr},
-    {"host/sdl_window.cpp", "<SDL.h>", nullptr},
+    {"host/window/sdl_window.cpp", "<SDL.h>", nullptr},
+    // The host's rooms: each sees the root, itself and the rooms it uses; the root sees them all.
+    {"host/window/sdl_window.cpp", "\"host/cli/subcommands.h\"", "host/window does not use host/cli"},
+    {"host/cli/subcommand_session.cpp", "\"host/window/sdl_window.h\"", "host/cli does not use host/window"},
+    {"host/links/device_link.cpp", "\"host/sound/sdl_beep.h\"", "host/links does not use host/sound"},
+    {"host/cli/subcommand_session.cpp", "\"host/links/midi_links.h\"", nullptr},
+    {"host/window/sdl_window.cpp", "\"host/window/window_icon.h\"", nullptr},
+    {"host/shell/text_terminal.cpp", "\"host/cp437.h\"", nullptr},
+    {"host/run.cpp", "\"host/window/sdl_window.h\"", nullptr},
+    {"host/attic/old.cpp", "\"host/cp437.h\"", "host/attic is no room of the host"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, IncludeOf, testing::ValuesIn(CASES));

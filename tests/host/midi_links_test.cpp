@@ -1,4 +1,4 @@
-#include "host/midi_links.h"
+#include "host/links/midi_links.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/alsa_midi.h"
-#include "host/device_link.h"
+#include "host/links/alsa_midi.h"
+#include "host/links/device_link.h"
+#include "host/links/pty.h"
+#include "host/links/stream_link.h"
 #include "host/options.h"
-#include "host/pty.h"
-#include "host/stream_link.h"
 #include "support/child_process.h"
 
 namespace {

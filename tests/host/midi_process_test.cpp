@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "host/pty.h"
+#include "host/links/pty.h"
 #include "support/child_process.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/device_link.h"
+#include "host/links/device_link.h"
 #include "s612sim/sim_memory.h"
 #include "s612sim/sim_options.h"
 #include "support/child_process.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/bios_video.h"
 #include "pc/cga_memory.h"
 #include "pc/fonts.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/headless.h"
-#include "host/script.h"
+#include "host/script/headless.h"
+#include "host/script/script.h"
 #include "pc/bios_keyboard.h"
 #include "pc/cga_memory.h"
 #include "pc/lib/mouse.h"

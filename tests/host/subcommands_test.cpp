@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/pty.h"
+#include "host/links/pty.h"
 #include "support/child_process.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/screen_reader.h"
-#include "host/text_terminal.h"
+#include "host/script/screen_reader.h"
+#include "host/shell/text_terminal.h"
 #include "pc/bios_video.h"
 #include "pc/cga_memory.h"
 #include "pc/speaker.h"

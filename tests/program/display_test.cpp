@@ -5,7 +5,7 @@
 #include "data/display_tables.h"
 #include "data/high_font.h"
 #include "frame/program_state.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/cga_memory.h"
 #include "pc/lib/bios.h"
 #include "pc/lib/dos.h"

@@ -10,7 +10,7 @@
 
 #include "frame/interrupt_hooks.h"
 #include "frame/program_state.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/lib/memory.h"
 #include "sample/sample_store.h"
 #include "screen/display.h"

@@ -4,7 +4,7 @@
 
 #include "frame/entry.h"
 #include "frame/program_state.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/dos.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/program_state.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/bios_keyboard.h"
 #include "screen/display.h"
 #include "screen/input.h"

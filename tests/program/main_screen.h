@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/entry.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/bios_keyboard.h"
 #include "pc/mouse_driver.h"
 #include "support/screen_cells.h"

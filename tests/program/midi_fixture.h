@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame/interrupt_hooks.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "midi/mpu_driver.h"
 #include "pc/bios_keyboard.h"
 #include "pc/lib/memory.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/program_state.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/bios_keyboard.h"
 #include "pc/cga_memory.h"
 #include "pc/mouse_driver.h"

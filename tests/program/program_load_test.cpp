@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "program/main_screen.h"
 #include "support/test_machine.h"
 

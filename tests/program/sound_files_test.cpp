@@ -12,7 +12,7 @@
 #include "commands/save_command.h"
 #include "data/file_panels.h"
 #include "files/file_sound.h"
-#include "host/sound_codecs.h"
+#include "host/sound/sound_codecs.h"
 #include "pc/sound_service.h"
 #include "program/transfer_fixture.h"
 #include "support/sound_files.h"

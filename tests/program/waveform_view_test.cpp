@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/program_state.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/bios_video.h"
 #include "pc/cga_memory.h"
 #include "pc/fonts.h"

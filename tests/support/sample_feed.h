@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/sound_codecs.h"
+#include "host/sound/sound_codecs.h"
 #include "pc/machine.h"
 #include "support/temp_folder.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 
 namespace test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/png.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/fonts.h"
 #include "pc/machine.h"
 #include "sample/sample_store.h"

@@ -1,4 +1,4 @@
-#include "host/shell_session.h"
+#include "host/shell/shell_session.h"
 
 #include <poll.h>
 #include <strings.h>
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/pty_child.h"
-#include "host/text_terminal.h"
+#include "host/shell/pty_child.h"
+#include "host/shell/text_terminal.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 

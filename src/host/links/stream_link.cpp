@@ -1,4 +1,4 @@
-#include "host/stream_link.h"
+#include "host/links/stream_link.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "host/pty_child.h"
+#include "host/shell/pty_child.h"
 
 #include <fcntl.h>
 #include <pty.h>

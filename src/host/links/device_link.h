@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/stream_link.h"
+#include "host/links/stream_link.h"
 
 namespace host {
 

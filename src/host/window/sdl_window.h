@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/bios_keys.h"
-#include "host/sdl_beep.h"
+#include "host/sound/sdl_beep.h"
 #include "host/window_choice.h"
 #include "pc/machine.h"
 

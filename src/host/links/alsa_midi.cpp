@@ -1,4 +1,4 @@
-#include "host/alsa_midi.h"
+#include "host/links/alsa_midi.h"
 
 #include <alsa/asoundlib.h>
 

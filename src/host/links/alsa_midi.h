@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/stream_link.h"
+#include "host/links/stream_link.h"
 
 struct _snd_rawmidi;
 

@@ -1,4 +1,4 @@
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "host/subcommand_session.h"
+#include "host/cli/subcommand_session.h"
 
 #include <unistd.h>
 
@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "frame/subcommand_entry.h"
+#include "host/cli/subcommands.h"
 #include "host/host_wait.h"
-#include "host/sdl_beep.h"
 #include "host/signals.h"
-#include "host/subcommands.h"
+#include "host/sound/sdl_beep.h"
 #include "pc/dos.h"
 #include "pc/sound_service.h"
 

@@ -1,4 +1,4 @@
-#include "host/sound_codecs.h"
+#include "host/sound/sound_codecs.h"
 
 #include <algorithm>
 #include <cstring>

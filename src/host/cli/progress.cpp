@@ -1,4 +1,4 @@
-#include "host/progress.h"
+#include "host/cli/progress.h"
 
 #include <unistd.h>
 

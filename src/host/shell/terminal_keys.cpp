@@ -1,4 +1,4 @@
-#include "host/terminal_keys.h"
+#include "host/shell/terminal_keys.h"
 
 #include <string_view>
 

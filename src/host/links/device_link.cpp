@@ -1,4 +1,4 @@
-#include "host/device_link.h"
+#include "host/links/device_link.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/pty.h"
+#include "host/links/pty.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/subcommands.h"
+#include "host/cli/subcommands.h"
 
 #include <unistd.h>
 
@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "frame/subcommand_entry.h"
-#include "host/progress.h"
+#include "host/cli/progress.h"
+#include "host/cli/subcommand_line.h"
+#include "host/cli/subcommand_session.h"
 #include "host/run.h"
-#include "host/subcommand_line.h"
-#include "host/subcommand_session.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/headless.h"
+#include "host/script/headless.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 
 #include "host/host_wait.h"
 #include "host/png.h"
-#include "host/screen_reader.h"
+#include "host/script/screen_reader.h"
 #include "pc/bios_keyboard.h"
 #include "pc/sound_service.h"
 #include "pc/timer.h"

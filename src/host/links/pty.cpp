@@ -1,4 +1,4 @@
-#include "host/pty.h"
+#include "host/links/pty.h"
 
 #include <fcntl.h>
 #include <poll.h>

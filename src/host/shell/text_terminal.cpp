@@ -1,4 +1,4 @@
-#include "host/text_terminal.h"
+#include "host/shell/text_terminal.h"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "host/cp437.h"
 #include "host/nearest_colour.h"
-#include "host/terminal_keys.h"
+#include "host/shell/terminal_keys.h"
 #include "pc/bios_video.h"
 #include "pc/cga_memory.h"
 #include "pc/speaker.h"

@@ -1,7 +1,7 @@
-#include "host/midi_links.h"
+#include "host/links/midi_links.h"
 
-#include "host/alsa_midi.h"
-#include "host/device_link.h"
+#include "host/links/alsa_midi.h"
+#include "host/links/device_link.h"
 #include "s612sim/s612_sim.h"
 
 namespace host {

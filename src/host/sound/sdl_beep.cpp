@@ -1,4 +1,4 @@
-#include "host/sdl_beep.h"
+#include "host/sound/sdl_beep.h"
 
 #include <cstdint>
 #include <vector>

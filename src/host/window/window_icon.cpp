@@ -1,4 +1,4 @@
-#include "host/window_icon.h"
+#include "host/window/window_icon.h"
 
 #include <cstdint>
 

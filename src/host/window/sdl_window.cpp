@@ -1,4 +1,4 @@
-#include "host/sdl_window.h"
+#include "host/window/sdl_window.h"
 
 #include <SDL_syswm.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/host_wait.h"
-#include "host/window_icon.h"
+#include "host/window/window_icon.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/mouse_driver.h"

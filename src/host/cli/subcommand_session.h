@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "host/midi_links.h"
-#include "host/progress.h"
-#include "host/sound_codecs.h"
-#include "host/subcommand_line.h"
+#include "host/cli/progress.h"
+#include "host/cli/subcommand_line.h"
+#include "host/links/midi_links.h"
+#include "host/sound/sound_codecs.h"
 #include "pc/machine.h"
 
 namespace host {

@@ -1,10 +1,10 @@
-#include "host/end_screen.h"
+#include "host/script/end_screen.h"
 
 #include <cstdio>
 
-#include "host/headless.h"
 #include "host/png.h"
-#include "host/screen_reader.h"
+#include "host/script/headless.h"
+#include "host/script/screen_reader.h"
 #include "pc/bios_video.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/subcommand_line.h"
+#include "host/cli/subcommand_line.h"
 
 #include <algorithm>
 #include <charconv>

@@ -107,8 +107,7 @@ int start_up_for_subcommand() {
 
 void shut_down(uint8_t closed) {
     mouse_shut_down();
-    if (start_record.midi_reached && closed) mpu_reset_at_close();
-    if (start_record.midi_reached && !closed) mpu_reset();
+    if (start_record.midi_reached) exchange_end(closed ? ExchangeEnd::cut_short : ExchangeEnd::waited);
     if (start_record.recorded) {
         directory_restore(program_state.start_directory);
         // The shape goes back after the mode: setting a mode gives the cursor its default shape.

@@ -36,6 +36,7 @@ int transfer_end(int ok, const WindowImage* window) {
 int subcommand_start(uint8_t channel) {
     program_load();
     reports_to_line = 1;
+    quick_transfer_end = 1;
     report_clear();
     midi_channel = channel;
     return start_up_for_subcommand();

@@ -207,7 +207,7 @@ class Machine {
 
     bool interrupts_enabled_ = true;
     bool in_service_ = false;
-    uint8_t points_unread_ = 0;  // interrupt points since the real clock was last read
+    uint8_t points_unread_ = 0;     // interrupt points since the real clock was last read
     uint8_t polls_in_row_ = 0;      // looks since the last call that did something
     uint8_t unchanged_in_row_ = 0;  // of them, the ones a device found unchanged
     uint64_t idle_count_ = 0;

@@ -69,7 +69,7 @@ class Mpu401 final : public Scheduled {
     uint8_t data_latch_ = 0;         // what the data port reads when nothing waits
     Nanoseconds waiting_until_ = 0;  // a byte waits behind the one on the wire until then
     Nanoseconds line_free_at_ = 0;   // the byte on the wire has gone by then
-    uint8_t last_status_ = 0;  // what the program last read: a change is news to its poll
+    uint8_t last_status_ = 0;        // what the program last read: a change is news to its poll
 };
 
 }  // namespace pc

@@ -360,7 +360,8 @@ TEST(FileSelector, AHeldArrowRepeatsEveryThreeTicksOnTheRealClock) {
     const uint64_t first = f.t.machine.timer().ticks_since_power_on() + 2;
     const pc::Nanoseconds half_tick = pc::Timer::tick_time(1) / 2;
     const pc::Nanoseconds released = pc::Timer::tick_time(first + 30) + half_tick;
-    f.t.input.at(pc::Timer::tick_time(first) + half_tick, [](pc::Machine& m) { press_cell(m, 17, 19, true); });
+    f.t.input.at(pc::Timer::tick_time(first) + half_tick,
+                 [](pc::Machine& m) { press_cell(m, 17, 19, true); });
     f.t.input.at(released, [](pc::Machine& m) { m.mouse().host_button(pc::MouseButton::Left, false); });
     View v;
     f.t.input.at(released + 100 * pc::NS_PER_MS, [&](pc::Machine& m) {

@@ -155,7 +155,8 @@ TEST(AutoConnection, OnTheRealClockEachUnansweredProbeCosts57Ticks) {
     EXPECT_EQ(subcommand_detect(), 0);
     EXPECT_EQ(t.machine.timer().ticks_since_power_on() - began, 513u);
     ASSERT_EQ(cable.starts.size(), 9u);
-    for (size_t i = 1; i < cable.starts.size(); ++i) EXPECT_EQ(cable.starts[i] - cable.starts[i - 1], 57u) << i;
+    for (size_t i = 1; i < cable.starts.size(); ++i)
+        EXPECT_EQ(cable.starts[i] - cable.starts[i - 1], 57u) << i;
     subcommand_end();
     t.machine.set_midi_link(nullptr);
 }

@@ -50,7 +50,7 @@ enum class ExchangeEnd : uint8_t {
 // The one end of every exchange: the card's reset, its input emptied.
 void exchange_end(ExchangeEnd end);
 // 1 when all `count` bytes were written; stops at the first that was not.
-int16_t mpu_send(const uint8_t* bytes, uint16_t count);
+[[nodiscard]] int16_t mpu_send(const uint8_t* bytes, uint16_t count);
 // 1 when an exclusive message beginning with the first `count` bytes of `pattern` arrived within
 // `ticks`. Byte 0 is the F0 looked for; byte 2, the channel, may be anything.
-int16_t mpu_expect(const uint8_t* pattern, uint16_t count, uint16_t ticks);
+[[nodiscard]] int16_t mpu_expect(const uint8_t* pattern, uint16_t count, uint16_t ticks);

@@ -4,7 +4,6 @@
 
 #include "data/critical_error_texts.h"
 #include "frame/interrupt_hooks.h"
-#include "pc/lib/bios.h"
 #include "pc/lib/dos.h"
 #include "screen/panels.h"
 #include "screen/report.h"
@@ -17,7 +16,6 @@ namespace {
 
 constexpr int8_t PANEL_COL1 = 21, PANEL_COL2 = 58;
 constexpr size_t PANEL_TEXT_ROOM = PANEL_COL2 - PANEL_COL1;  // a text is centred in these 37 cells
-constexpr uint8_t TELETYPE_COLOUR = 7;
 
 // Its one line gets its column and text just before each showing.
 MessagePanel critical_error_panel = {9, PANEL_COL1, 11, PANEL_COL2, 4, {{10, 0, 0x4E, ""}, END_OF_LINES}};
@@ -74,8 +72,4 @@ void critical_error_show(uint8_t code) {
 
 void open_refused_print(const char* path) {
     report_text(pc::dos_get_attributes(path) >= 0 ? READ_ONLY_TEXT : NOT_FOUND_TEXT);
-}
-
-void teletype_print(const char* text) {
-    for (; *text; ++text) pc::bios_teletype(static_cast<uint8_t>(*text), 0, TELETYPE_COLOUR);
 }

@@ -33,5 +33,3 @@ extern const char* const WRITE_FAILED_TEXT;
 void critical_error_show(uint8_t code);
 // The read-only text when `path` exists, the not-found text when it does not.
 void open_refused_print(const char* path);
-// Writes `text` at the BIOS text cursor through the teletype service, page 0, colour 7.
-void teletype_print(const char* text);

@@ -30,14 +30,15 @@ int16_t safe_open_for(const char* path, uint8_t mode, const char* target) {
     critical_error_code = 0;
     const int16_t handle =
         mode == OPEN_CREATE ? pc::dos_create(path, 0) : pc::dos_open(path, pc::DOS_OPEN_READ);
-    if (handle < 0 || critical_error_code) {
-        if (critical_error_code)
-            critical_error_show(critical_error_code);
-        else
-            open_refused_print(target);
-    }
-    critical_error_code = 0;
+    if (!critical_error_told() && handle < 0) open_refused_print(target);
     return handle;
+}
+
+uint8_t critical_error_told() {
+    const uint8_t code = critical_error_code;
+    critical_error_code = 0;
+    if (code) critical_error_show(code);
+    return code != 0;
 }
 
 uint16_t safe_read(int16_t handle, void* buffer, uint16_t count) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/cli/subcommand_line.h"
+#include "host/links/midi_links.h"
 #include "host/options.h"
 #include "host/script/end_screen.h"
 #include "host/script/headless.h"

@@ -63,7 +63,8 @@ int subcommand_read(const char* dos_path) {
 
 int subcommand_play() {
     report_clear();
-    return step_end(sample_listen(), NO_SOUND_OUTPUT_TEXT);
+    const uint8_t listened = sample_listen();
+    return step_end(listened == LISTEN_PLAYED, listen_failure_text(listened));
 }
 
 int subcommand_write(const char* dos_path) {

@@ -22,6 +22,7 @@ struct HostOptions {
     MidiChoice midi;                        // what is on the MIDI card's cable
     bool list_midi = false;                 // list the ALSA raw MIDI ports instead of running
     std::vector<std::string> program_args;  // the program's argv, its name first
+    std::vector<std::string> given;         // the long options given, by name without "--"
 };
 
 struct ParsedOptions {
@@ -32,6 +33,9 @@ struct ParsedOptions {
 // `args` without the host's own name; `cwd` is where relative paths start from.
 ParsedOptions parse_options(const std::vector<std::string>& args, const std::string& cwd,
                             std::vector<std::string> environment);
+
+// True when the long option `name` (without "--") takes a value.
+bool option_takes_value(const std::string& name);
 
 // The --help text.
 std::string usage();

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <thread>
 
 #include "frame/subcommand_entry.h"
@@ -35,28 +34,6 @@ fs::path folder_of(const std::string& file) {
     return fs::weakly_canonical(fs::path(file).parent_path(), ec);
 }
 
-// Every folder a file of the job is in becomes a drive of its own, so that its DOS paths stay
-// short whatever the depth of the host folder.
-std::string map_folders(const SubcommandLine& line, pc::MachineConfig& config) {
-    if (config.drives.empty()) config.drives.push_back({'C', "/"});
-    std::set<std::string> folders;
-    for (const std::string& f : line.files) folders.insert(folder_of(f).string());
-    if (!line.output.empty()) folders.insert(folder_of(line.output).string());
-    char letter = 'D';
-    for (const std::string& folder : folders) {
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) continue;
-        auto taken = [&](char l) {
-            return std::any_of(config.drives.begin(), config.drives.end(),
-                               [l](const pc::DriveMapping& d) { return d.letter == l; });
-        };
-        while (letter <= 'Z' && taken(letter)) ++letter;
-        if (letter > 'Z') return "too many folders for one run: no drive letter is left";
-        config.drives.push_back({letter, folder});
-    }
-    return {};
-}
-
 // A name of our own in `folder` for the new file, 8.3 so that DOS keeps it as it is.
 std::string free_leaf(const fs::path& folder, const std::string& ext) {
     for (unsigned n = static_cast<unsigned>(getpid()) % 1000000;; n = (n + 1) % 1000000) {
@@ -68,6 +45,13 @@ std::string free_leaf(const fs::path& folder, const std::string& ext) {
     }
 }
 
+// 128 and the signal's number, as a shell reports a process a signal ended.
+int stopped_status() {
+    constexpr int SIGNALLED = 128;
+    const int signal = CloseSignals::received();
+    return signal ? SIGNALLED + signal : EXIT_STOPPED;
+}
+
 }  // namespace
 
 Session::Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLink link)
@@ -75,6 +59,7 @@ Session::Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLin
     machine_.set_midi_link(link_.link.get());
     machine_.sound().set_codecs(&codecs_);
     machine_.set_input(&line_wait_);
+    codecs_.set_choice(line_.import);
 }
 
 Session::~Session() {
@@ -91,8 +76,7 @@ std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_mid
     pc::MachineConfig config = line.host.machine;
     config.mouse = false;
     config.echo_stdout = false;
-    error = map_folders(line, config);
-    if (!error.empty()) return nullptr;
+    if (config.drives.empty()) config.drives.push_back({'C', "/"});
     MidiChoice midi = line.host.midi;
     if (!uses_midi) {
         midi = MidiChoice{};
@@ -116,14 +100,14 @@ int Session::run(int (*job)(Session& s)) {
         else
             tell("the emulated PC has no display or no memory for the sample");
     } catch (const pc::CloseRequest&) {
-        status = EXIT_STOPPED;
+        status = stopped_status();
     } catch (const pc::ProgramExit& e) {
         status = e.status;
     }
     // A signal that came after the job's last wait is delivered at the end's first call; the end
     // then runs again, as after a close, with nothing left to interrupt it.
     try {
-        subcommand_end(status == EXIT_STOPPED);
+        subcommand_end(status == stopped_status());
     } catch (const pc::CloseRequest&) {
         subcommand_end(1);
     }
@@ -133,14 +117,14 @@ int Session::run(int (*job)(Session& s)) {
 std::optional<std::string> Session::dos_path(const std::string& host_file) {
     std::error_code ec;
     if (!fs::is_regular_file(host_file, ec)) return std::nullopt;
-    return machine_.dos().drives().dos_path_of(fs::weakly_canonical(host_file, ec).string());
+    return machine_.dos().drives().through_spare(host_file);
 }
 
 std::string Session::path_error(const std::string& host_file) const {
     std::error_code ec;
     if (!fs::exists(host_file, ec)) return std::strerror(ENOENT);
     if (!fs::is_regular_file(host_file, ec)) return "not a file";
-    return "not on a drive of the emulated PC (see --drive)";
+    return "no drive letter is left to reach it (see --drive)";
 }
 
 std::string Session::write_refusal(const std::string& target) const {
@@ -159,10 +143,10 @@ std::string Session::write(const std::string& target) {
     std::error_code ec;
     const bool exists = fs::exists(target, ec);
     const fs::path folder = folder_of(target);
-    const std::optional<std::string> dos_folder = machine_.dos().drives().dos_path_of(folder.string());
-    if (!dos_folder) return "no such folder";
     const std::string leaf = free_leaf(folder, ext.substr(1));
-    const std::string dos = *dos_folder + (dos_folder->ends_with("\\") ? "" : "\\") + leaf;
+    const std::optional<std::string> reached = machine_.dos().drives().through_spare((folder / leaf).string());
+    if (!reached) return "no such folder";
+    const std::string dos = *reached;
     const fs::path written = folder / leaf;
     if (!subcommand_write(dos.c_str())) {
         fs::remove(written, ec);
@@ -195,6 +179,15 @@ bool Session::listen() {
     if (!CloseSignals::received()) std::this_thread::sleep_for(PLAY_TAIL);
     if (CloseSignals::received()) throw pc::CloseRequest{};
     return true;
+}
+
+std::string Session::free_series_name(unsigned& from) const {
+    for (;; ++from) {
+        const std::string path =
+            (fs::path(line_.host.machine.host_cwd) / series_name(line_.series, from)).lexically_normal().string();
+        std::error_code ec;
+        if (!fs::exists(path, ec)) return path;
+    }
 }
 
 bool Session::detect() {

@@ -78,7 +78,9 @@ int16_t sound_dropped_file(char* path, uint16_t bytes) {
     Machine& m = platform_call();
     if (!m.sound().drop_waiting()) return 0;
     const std::string host_path = m.sound().take_drop();
-    if (const std::optional<std::string> dos_path = m.dos().drives().dos_path_of(host_path)) {
+    std::optional<std::string> dos_path = m.dos().drives().dos_path_of(host_path);
+    if (!dos_path) dos_path = m.dos().drives().through_spare(host_path);
+    if (dos_path) {
         copy_cut(path, bytes, *dos_path);
         return 1;
     }

@@ -82,9 +82,12 @@ int subcommand_fetch() {
     return transfer_end(sample_fetch(), &read_error_window);
 }
 
-int subcommand_detect() {
+int subcommand_detect(void (*trying)(uint8_t channel)) {
     report_clear();
-    return channel_find();
+    channel_scan_notice = trying;
+    const int found = channel_find();
+    channel_scan_notice = nullptr;
+    return found;
 }
 
 uint8_t subcommand_channel() {

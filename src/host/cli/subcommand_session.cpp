@@ -52,6 +52,16 @@ int stopped_status() {
     return signal ? SIGNALLED + signal : EXIT_STOPPED;
 }
 
+Progress::Style scan_style = Progress::Style::Quiet;
+
+// The channel a scan tries: redrawn in place on a terminal, a line each otherwise.
+void scan_shown(uint8_t channel) {
+    if (scan_style == Progress::Style::Quiet) return;
+    const bool bar = scan_style == Progress::Style::Bar;
+    std::fprintf(stderr, "%sdetect: trying channel %d%s", bar ? "\r" : "", channel + 1, bar ? "" : "\n");
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 Session::Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLink link)
@@ -117,6 +127,7 @@ int Session::run(int (*job)(Session& s)) {
 std::optional<std::string> Session::dos_path(const std::string& host_file) {
     std::error_code ec;
     if (!fs::is_regular_file(host_file, ec)) return std::nullopt;
+    codecs_.forget();
     return machine_.dos().drives().through_spare(host_file);
 }
 
@@ -191,7 +202,10 @@ std::string Session::free_series_name(unsigned& from) const {
 }
 
 bool Session::detect() {
-    if (subcommand_detect()) return true;
+    scan_style = Progress::style_for_stderr(line_.quiet);
+    const int found = subcommand_detect(scan_shown);
+    if (scan_style == Progress::Style::Bar) std::fputc('\n', stderr);
+    if (found) return true;
     tell("no S612 answered on channels 1 to 9");
     return false;
 }

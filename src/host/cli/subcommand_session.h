@@ -29,7 +29,8 @@ class Session {
     // The job between the program's start and end: its status, 130 when Ctrl-C stopped it.
     int run(int (*job)(Session& s));
 
-    // The DOS path of an existing host file, or nothing; path_error tells why.
+    // The DOS path of an existing host file, reached for the read that follows, or nothing;
+    // path_error tells why.
     std::optional<std::string> dos_path(const std::string& host_file);
     std::string path_error(const std::string& host_file) const;
     // Writes the sample in memory to `target`: under a new name beside it, then moved over it, so

@@ -36,6 +36,16 @@ void fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "korvanta: %s%s%s\n", file.c_str(), file.empty() ? "" : ": ", reason.c_str());
 }
 
+// Why a file could not be read, in the host's words where it knows more than the program said.
+std::string read_failure(const std::string& file) {
+    constexpr uintmax_t FILE_612_BYTES = 48448;
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(file, ec);
+    if (!ec && upper_extension(file) == ".612" && size != FILE_612_BYTES)
+        return std::to_string(FILE_612_BYTES) + " bytes expected, " + std::to_string(size) + " found";
+    return subcommand_reason();
+}
+
 // The sample file into memory; false, told, when it could not be read. A sound file's import is
 // told in a line unless -q.
 bool read_file(Session& s, const std::string& file) {
@@ -45,7 +55,7 @@ bool read_file(Session& s, const std::string& file) {
         return false;
     }
     if (!subcommand_read(dos->c_str())) {
-        fail(file, subcommand_reason());
+        fail(file, read_failure(file));
         return false;
     }
     const ImportFacts& facts = s.import_facts();

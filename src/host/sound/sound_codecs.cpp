@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace host {
 
@@ -41,7 +43,28 @@ std::string plain_error(int code) {
     if (code == SF_ERR_UNRECOGNISED_FORMAT) return "not a sound file this program reads";
     if (code == SF_ERR_MALFORMED_FILE) return "a damaged sound file";
     if (code == SF_ERR_UNSUPPORTED_ENCODING) return "a sound file in an encoding this program does not read";
-    return sf_error_number(code);
+    const std::string text = sf_error_number(code);
+    // Its header left the rate or the channel count out, or gave 0.
+    if (text.find("SF_INFO") != std::string::npos) return "no sample rate or channel count in it";
+    return text;
+}
+
+// A WAV or AIFF whose header gives more sound data than the file holds: libsndfile then reads
+// what there is and says so only in its log ("data : 2000 (should be 200)"). A header written
+// before its length was known (a stream) gives a length near 4 GiB, and is no broken file.
+bool header_longer_than_file(SNDFILE* file) {
+    std::string log(8192, '\0');
+    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    constexpr unsigned long STREAMED = 0x7F000000;
+    for (const char* chunk : {"\ndata : ", "\n SSND : "}) {
+        const size_t at = log.find(chunk);
+        if (at == std::string::npos) continue;
+        const size_t end = log.find('\n', at + 1);
+        const std::string line = log.substr(at + 1, end - at - 1);
+        const unsigned long declared = std::strtoul(line.c_str() + line.find(':') + 1, nullptr, 10);
+        if (line.find("(should be") != std::string::npos && declared < STREAMED) return true;
+    }
+    return false;
 }
 
 // `taken`: the frames of the file an import takes.
@@ -136,6 +159,10 @@ bool SoundCodecs::open(const std::string& host_path, uint32_t rate, pc::SoundFil
     }
     facts_.opened = true;
     facts_.info = info;
+    if (header_longer_than_file(file_)) {
+        facts_.broke_off = true;
+        facts_.frames_found = facts_.source_frames;
+    }
     return true;
 }
 
@@ -144,7 +171,7 @@ bool SoundCodecs::take_part(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo&
     const auto frames = static_cast<uint64_t>(sf.frames);
     const uint64_t start = choice_.start.frames(source_rate);
     if (start >= frames) {
-        error = "--start is at or past the file's end (" + std::to_string(frames) + " frames)";
+        error = "--start is past the file's end (" + std::to_string(frames) + " frames)";
         return false;
     }
     if (choice_.channel > sf.channels) {
@@ -208,11 +235,12 @@ float SoundCodecs::value_of(const float* frame) {
     return v > 0 ? 1.0f : -1.0f;
 }
 
-bool SoundCodecs::fill() {
+void SoundCodecs::fill() {
     frames_.resize(CHUNK_FRAMES * static_cast<size_t>(channels_));
     const auto want = static_cast<sf_count_t>(std::min<uint64_t>(left_, CHUNK_FRAMES));
-    const sf_count_t got = want ? sf_readf_float(file_, frames_.data(), want) : 0;
-    if (got < 0 || sf_error(file_) != SF_ERR_NO_ERROR) return false;
+    sf_count_t got = want ? sf_readf_float(file_, frames_.data(), want) : 0;
+    // A stream that cannot be decoded further ends there, as a file that breaks off.
+    if (got < 0) got = 0;
     mono_.resize(static_cast<size_t>(got));
     for (size_t i = 0; i < mono_.size(); ++i) mono_[i] = value_of(frames_.data() + i * static_cast<size_t>(channels_));
     left_ -= static_cast<uint64_t>(got);
@@ -220,16 +248,15 @@ bool SoundCodecs::fill() {
     ended_ = got == 0;
     if (ended_ && left_ > 0) {
         facts_.broke_off = true;
-        facts_.frames_found = facts_.source_frames - left_;
+        facts_.frames_found = facts_.start_frame + facts_.taken_frames - left_;
         left_ = 0;
     }
-    return true;
 }
 
 int32_t SoundCodecs::resampled(float* values, uint32_t count) {
     uint32_t got = 0;
     while (got < count) {
-        if (mono_used_ == mono_.size() && !ended_ && !fill()) return -1;
+        if (mono_used_ == mono_.size() && !ended_) fill();
         size_t used = 0, made = 0;
         const float* in = ended_ ? nullptr : mono_.data() + mono_used_;
         const soxr_error_t failure =
@@ -248,7 +275,7 @@ int32_t SoundCodecs::read(float* values, uint32_t count) {
     uint32_t got = 0;
     while (got < count) {
         if (mono_used_ == mono_.size()) {
-            if (!ended_ && !fill()) return -1;
+            if (!ended_) fill();
             if (ended_) break;
         }
         const size_t n = std::min<size_t>(count - got, mono_.size() - mono_used_);

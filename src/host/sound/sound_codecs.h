@@ -43,6 +43,8 @@ class SoundCodecs final : public pc::SoundFiles {
     // Imports from now on take this part, level and channel.
     void set_choice(const ImportChoice& choice) { choice_ = choice; }
     const ImportFacts& facts() const { return facts_; }
+    // Before a file that may be no sound file: the last import's facts are no longer its.
+    void forget() { facts_ = {}; }
 
   private:
     // The choice applied to the open file: its part, channel and level; false with `error`.
@@ -51,8 +53,8 @@ class SoundCodecs final : public pc::SoundFiles {
     float part_peak();
     // One frame's value: its channel or the mean, with the gain, NaN silent, clipped to full scale.
     float value_of(const float* frame);
-    // Mono values of the next frames into mono_; false when the file breaks off.
-    bool fill();
+    // Mono values of the next frames into mono_; none at the end or where the file breaks off.
+    void fill();
     int32_t resampled(float* values, uint32_t count);
 
     SNDFILE* file_ = nullptr;

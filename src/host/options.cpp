@@ -242,8 +242,8 @@ std::string usage() {
     return out;
 }
 
-std::string version_text() {
-    return std::string("korvanta ") + VERSION + "\n";
+std::string version_text(const char* program) {
+    return std::string(program) + " " + VERSION + "\n";
 }
 
 }  // namespace host

@@ -39,7 +39,7 @@ bool option_takes_value(const std::string& name);
 
 // The --help text.
 std::string usage();
-// The --version text.
-std::string version_text();
+// The --version text of `program`: korvanta, or s612sim beside it.
+std::string version_text(const char* program = "korvanta");
 
 }  // namespace host

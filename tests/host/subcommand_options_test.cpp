@@ -365,4 +365,82 @@ TEST_F(SubcommandOptions, DetectTellsEachChannelItTriesAndStopsOnCtrlC) {
     EXPECT_EQ(err().find("channel 9"), std::string::npos) << err();
 }
 
+// The line the stand-alone S612 printed once it serves it; empty when it did not start.
+std::string simulator_line(const std::string& printed_to) {
+    std::string line;
+    for (int i = 0; i < 500 && line.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(10ms);
+        line = test::read_file(printed_to);
+    }
+    return line.substr(0, line.find('\n'));
+}
+
+// A backup of a library, one sample at a time, against the stand-alone S612 over a real line:
+// each saved under the pattern's next free number, Enter for the next, q (or Ctrl-C) to stop.
+TEST_F(SubcommandOptions, ASeriesFetchSavesOneAfterAnotherThroughItsPrompts) {
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off", "--sim-block", "4096"}, {},
+                           path("sim.txt"), path("sim-err.txt"));
+    const std::string line = simulator_line(path("sim.txt"));
+    ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
+    const int held = open(line.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    put("disk1-01.612", "an older backup");
+    ASSERT_EQ(mkfifo(path("keys").c_str(), 0600), 0);
+    const int keys = open(path("keys").c_str(), O_RDWR);
+    ASSERT_GE(keys, 0);
+    const std::string run = std::string("exec ") + KORVANTA_BINARY +
+                            " fetch -q --series 'disk1-%02d.612' --no-midi-pacing --midi device:" + line + " <keys";
+    const auto prompted = [&](const std::string& name) {
+        const std::string prompt = "Saved " + name + ". Load the next sample on the S612 and press Enter (q to stop)\n";
+        for (int i = 0; i < 3000 && err().find(prompt) == std::string::npos; ++i) std::this_thread::sleep_for(10ms);
+        return err().find(prompt) != std::string::npos;
+    };
+    {
+        test::ChildProcess p({"sh", "-c", run}, {}, path("out.txt"), path("err.txt"));
+        ASSERT_TRUE(prompted("disk1-02.612")) << err();
+        ASSERT_EQ(write(keys, "\n", 1), 1);
+        ASSERT_TRUE(prompted("disk1-03.612")) << err();
+        ASSERT_EQ(write(keys, "q\n", 2), 2);
+        EXPECT_EQ(p.wait(20s), 0) << err();
+    }
+    EXPECT_NE(err().find("korvanta: 2 saved: disk1-02.612, disk1-03.612\n"), std::string::npos) << err();
+    EXPECT_EQ(test::read_file(path("disk1-01.612")), "an older backup");
+    EXPECT_EQ(fs::file_size(path("disk1-02.612")), 48448u);
+    EXPECT_EQ(fs::file_size(path("disk1-03.612")), 48448u);
+    // Ctrl-C at the prompt: the one saved stays, status 130.
+    {
+        test::ChildProcess p({"sh", "-c", run}, {}, path("out.txt"), path("err.txt"));
+        ASSERT_TRUE(prompted("disk1-04.612")) << err();
+        kill(p.pid(), SIGINT);
+        EXPECT_EQ(p.wait(20s), 130) << err();
+    }
+    EXPECT_NE(err().find("korvanta: 1 saved: disk1-04.612\n"), std::string::npos) << err();
+    EXPECT_EQ(fs::file_size(path("disk1-04.612")), 48448u);
+    close(keys);
+    close(held);
+    EXPECT_EQ(files(), (std::vector<std::string>{"disk1-01.612", "disk1-02.612", "disk1-03.612", "disk1-04.612",
+                                                 "keys"}));
+}
+
+// Both programs have their manual page, with the sections a user looks for.
+TEST_F(SubcommandOptions, TheManualPagesHaveTheirSections) {
+    if (!test::on_path("help2man")) GTEST_SKIP() << "help2man is not installed";
+    for (const std::string binary : {KORVANTA_BINARY, S612SIM_BINARY}) {
+        test::ChildProcess make({std::string(KORVANTA_SOURCE_DIR) + "/tools/make-man", binary, path("page.1")}, {},
+                                path("out.txt"), path("err.txt"));
+        ASSERT_EQ(make.wait(60s), 0) << err();
+        const std::string page = test::read_file(path("page.1"));
+        EXPECT_NE(page.find(".SH \"EXIT STATUS\""), std::string::npos) << binary;
+        EXPECT_NE(page.find(".SH EXAMPLES"), std::string::npos) << binary;
+        if (binary == KORVANTA_BINARY) {
+            for (const char* section : {".SH ENVIRONMENT", ".SH KEYS", ".SH FILES", ".SS play"})
+                EXPECT_NE(page.find(section), std::string::npos) << section;
+            EXPECT_NE(page.find("S612SYX"), std::string::npos);
+        }
+    }
+    test::ChildProcess version({S612SIM_BINARY, "--version"}, {}, path("out.txt"), path("err.txt"));
+    EXPECT_EQ(version.wait(10s), 0);
+    EXPECT_EQ(out(), "s612sim 2.00\n");
+}
+
 }  // namespace

@@ -59,6 +59,12 @@ int32_t sound_read(float* values, uint16_t count) {
     return codecs ? codecs->read(values, count) : -1;
 }
 
+uint32_t sound_clipped() {
+    SoundFiles* codecs = service().codecs();
+    const uint64_t clipped = codecs ? codecs->clipped() : 0;
+    return clipped > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(clipped);
+}
+
 void sound_close() {
     if (SoundFiles* codecs = service().codecs()) codecs->close();
 }

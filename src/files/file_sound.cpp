@@ -17,8 +17,8 @@
 namespace {
 
 constexpr uint8_t VALUE_ATTRIBUTE = 0x71;
-constexpr uint16_t CLIPPED_ROW = 10, NAME_ROW = 11, TYPE_ROW = 12, FRAMES_ROW = 13, CONVERSION_ROW = 14, OUTPUT_ROW = 15,
-                   CUT_ROW = 16, VALUE_COL = 32;
+constexpr uint16_t CLIPPED_ROW = 10, NAME_ROW = 11, TYPE_ROW = 12, FRAMES_ROW = 13, CONVERSION_ROW = 14,
+                   OUTPUT_ROW = 15, CUT_ROW = 16, VALUE_COL = 32;
 constexpr uint16_t BAR_ROW = 9, BAR_COL = 28, BAR_WIDTH = 24;
 constexpr uint16_t PROMPT_ROW = 7, PROMPT_COL = 25;
 constexpr uint8_t PROMPT_ATTRIBUTE = 0x70;

@@ -92,16 +92,20 @@ TEST_F(SubcommandOptions, EachImportSaysWhatItTookCutAndPadded) {
     const test::SoundSpec longer{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2};
     ASSERT_TRUE(test::write_sound(path("long.wav"), longer, test::sine(300, longer, 0.5, 480000)));
     const ReportCase cases[] = {
-        {{"kick.wav"}, "kick.wav: 44100 Hz 2 ch 24 bit, 0.512 s; resampled to 32000 Hz; padded 15872 samples\n"},
+        {{"kick.wav"},
+         "kick.wav: 44100 Hz 2 ch 24 bit, 0.512 s; resampled to 32000 Hz; padded 15872 samples\n"},
         {{"long.wav"}, "long.wav: 48000 Hz 2 ch 16 bit, 10.000 s; resampled to 32000 Hz; 8.992 s cut\n"},
         {{"long.wav", "--start", "1.5", "--length", "250ms"},
-         "long.wav: 48000 Hz 2 ch 16 bit, 10.000 s; 0.250 s from 1.500 s; resampled to 32000 Hz; padded 24256 "
+         "long.wav: 48000 Hz 2 ch 16 bit, 10.000 s; 0.250 s from 1.500 s; resampled to 32000 Hz; padded "
+         "24256 "
          "samples\n"},
         {{"long.wav", "--start", "9.5s"},
-         "long.wav: 48000 Hz 2 ch 16 bit, 10.000 s; 0.500 s from 9.500 s; resampled to 32000 Hz; padded 16256 "
+         "long.wav: 48000 Hz 2 ch 16 bit, 10.000 s; 0.500 s from 9.500 s; resampled to 32000 Hz; padded "
+         "16256 "
          "samples\n"},
         {{"long.wav", "--start", "48000f", "--length", "24000f"},
-         "long.wav: 48000 Hz 2 ch 16 bit, 10.000 s; 0.500 s from 1.000 s; resampled to 32000 Hz; padded 16256 "
+         "long.wav: 48000 Hz 2 ch 16 bit, 10.000 s; 0.500 s from 1.000 s; resampled to 32000 Hz; padded "
+         "16256 "
          "samples\n"},
         {{"long.wav", "--rate", "8000", "--length", "4"},
          "long.wav: 48000 Hz 2 ch 16 bit, 10.000 s; 4.000 s from 0.000 s; resampled to 8000 Hz; padded 256 "
@@ -141,12 +145,14 @@ TEST_F(SubcommandOptions, NotANumberIsSilenceAndBeyondFullScaleIsClippedAndCount
     frames[4000] = 1e10f;
     ASSERT_TRUE(test::write_sound(path("odd.wav"), shape, frames));
     ASSERT_EQ(korvanta({"convert", "odd.wav", "-o", path("out.wav")}), 0) << err();
-    EXPECT_EQ(err(), "odd.wav: 48000 Hz 1 ch 32 bit, 0.100 s; resampled to 32000 Hz; 3 clipped; padded 29056 "
-                     "samples\n");
+    EXPECT_EQ(err(),
+              "odd.wav: 48000 Hz 1 ch 32 bit, 0.100 s; resampled to 32000 Hz; 3 clipped; padded 29056 "
+              "samples\n");
     const std::vector<int16_t> values = wav_values(path("out.wav"));
     ASSERT_EQ(values.size(), 32256u);
     // Three clipped impulses ring through the resampler: a few samples touch full scale, no bursts.
-    const auto full = std::count_if(values.begin(), values.end(), [](int16_t v) { return std::abs(v) >= 2047 * 16; });
+    const auto full =
+        std::count_if(values.begin(), values.end(), [](int16_t v) { return std::abs(v) >= 2047 * 16; });
     EXPECT_LE(full, 6);
     // NaN alone: silence.
     std::vector<float> nan_only(4800, 0.0f);
@@ -247,8 +253,9 @@ TEST_F(SubcommandOptions, AFileThatBreaksOffIsToldWhere) {
     // 44 bytes of header, then the first 1000 of its 3200 frames.
     put("cut.wav", whole.substr(0, 44 + 2000));
     ASSERT_EQ(korvanta({"convert", "cut.wav", "--to", "612"}), 0) << err();
-    EXPECT_EQ(err(), "cut.wav: 32000 Hz 1 ch 16 bit, 0.031 s; the file breaks off after 1000 frames; padded "
-                     "31256 samples\n");
+    EXPECT_EQ(err(),
+              "cut.wav: 32000 Hz 1 ch 16 bit, 0.031 s; the file breaks off after 1000 frames; padded "
+              "31256 samples\n");
     // A short .612 and a sound file with no rate: the reason in plain words.
     put("short.612", sample_612().substr(0, 1200));
     std::string norate = whole;
@@ -286,8 +293,9 @@ TEST_F(SubcommandOptions, OutputsGoToAFolderInTheInputsCaseAndNeverTwiceToOne) {
     EXPECT_EQ(test::read_file(path("out/A.SYX")), "kept");
     EXPECT_EQ(fs::file_size(path("out/kick.syx")), 64590u);
     put("held.612", sample_612());
-    EXPECT_EQ(korvanta({"fetch", "--no-clobber", "kick.612", "--virtual-time", "--sim-sample", path("held.612")}),
-              1);
+    EXPECT_EQ(
+        korvanta({"fetch", "--no-clobber", "kick.612", "--virtual-time", "--sim-sample", path("held.612")}),
+        1);
     EXPECT_EQ(err(), "korvanta: " + path("kick.612") + ": exists; kept (--no-clobber)\n");
 }
 
@@ -295,13 +303,15 @@ TEST_F(SubcommandOptions, OutputsGoToAFolderInTheInputsCaseAndNeverTwiceToOne) {
 TEST_F(SubcommandOptions, ADashIsStandardInputAndOutputInAPipe) {
     if (!test::on_path("sox")) GTEST_SKIP() << "sox is not installed";
     const std::string korvanta_binary = KORVANTA_BINARY;
-    const std::string pipe = "sox -n -r 44100 -c 2 -b 16 -t wav - synth 0.5 sine 440 gain -6 | " + korvanta_binary +
-                             " convert - -o x.612 && " + korvanta_binary + " convert x.612 -o - --to wav | sox -t wav - -n stat";
+    const std::string pipe = "sox -n -r 44100 -c 2 -b 16 -t wav - synth 0.5 sine 440 gain -6 | " +
+                             korvanta_binary + " convert - -o x.612 && " + korvanta_binary +
+                             " convert x.612 -o - --to wav | sox -t wav - -n stat";
     test::ChildProcess p({"sh", "-c", pipe}, {}, path("out.txt"), path("err.txt"));
     ASSERT_EQ(p.wait(60s), 0) << err();
     EXPECT_EQ(fs::file_size(path("x.612")), 48448u);
-    EXPECT_NE(err().find("stdin: 44100 Hz 2 ch 16 bit, 0.500 s; resampled to 32000 Hz; padded 16256 samples\n"),
-              std::string::npos)
+    EXPECT_NE(
+        err().find("stdin: 44100 Hz 2 ch 16 bit, 0.500 s; resampled to 32000 Hz; padded 16256 samples\n"),
+        std::string::npos)
         << err();
     // sox read the WAV from the pipe whole: the store's 32256 samples, 1.008 s at 32000 Hz.
     EXPECT_NE(err().find("Samples read:             32256"), std::string::npos) << err();
@@ -324,7 +334,8 @@ TEST_F(SubcommandOptions, ABatchOverMoreFoldersThanDriveLettersConvertsEach) {
     args.push_back(outside + "/far.612");
     EXPECT_EQ(korvanta(args), 0) << err();
     for (int i = 0; i < 30; ++i) {
-        const std::string syx = path("folder-with-a-long-name-" + std::to_string(i) + "/sample " + std::to_string(i) + ".syx");
+        const std::string syx =
+            path("folder-with-a-long-name-" + std::to_string(i) + "/sample " + std::to_string(i) + ".syx");
         EXPECT_EQ(fs::file_size(syx), 64590u) << syx;
     }
     EXPECT_EQ(fs::file_size(outside + "/far.syx"), 64590u);
@@ -358,7 +369,8 @@ TEST_F(SubcommandOptions, DetectTellsEachChannelItTriesAndStopsOnCtrlC) {
     EXPECT_EQ(err(), "detect: trying channel 1\ndetect: trying channel 2\ndetect: trying channel 3\n");
     test::ChildProcess p({KORVANTA_BINARY, "detect", "--sim-fault", "silent"}, {}, path("out.txt"),
                          path("err.txt"));
-    for (int i = 0; i < 1000 && err().find("channel 2") == std::string::npos; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 1000 && err().find("channel 2") == std::string::npos; ++i)
+        std::this_thread::sleep_for(10ms);
     ASSERT_NE(err().find("channel 2"), std::string::npos) << err();
     kill(p.pid(), SIGINT);
     EXPECT_EQ(p.wait(20s), 130);
@@ -389,10 +401,13 @@ TEST_F(SubcommandOptions, ASeriesFetchSavesOneAfterAnotherThroughItsPrompts) {
     const int keys = open(path("keys").c_str(), O_RDWR);
     ASSERT_GE(keys, 0);
     const std::string run = std::string("exec ") + KORVANTA_BINARY +
-                            " fetch -q --series 'disk1-%02d.612' --no-midi-pacing --midi device:" + line + " <keys";
+                            " fetch -q --series 'disk1-%02d.612' --no-midi-pacing --midi device:" + line +
+                            " <keys";
     const auto prompted = [&](const std::string& name) {
-        const std::string prompt = "Saved " + name + ". Load the next sample on the S612 and press Enter (q to stop)\n";
-        for (int i = 0; i < 3000 && err().find(prompt) == std::string::npos; ++i) std::this_thread::sleep_for(10ms);
+        const std::string prompt =
+            "Saved " + name + ". Load the next sample on the S612 and press Enter (q to stop)\n";
+        for (int i = 0; i < 3000 && err().find(prompt) == std::string::npos; ++i)
+            std::this_thread::sleep_for(10ms);
         return err().find(prompt) != std::string::npos;
     };
     {
@@ -418,16 +433,17 @@ TEST_F(SubcommandOptions, ASeriesFetchSavesOneAfterAnotherThroughItsPrompts) {
     EXPECT_EQ(fs::file_size(path("disk1-04.612")), 48448u);
     close(keys);
     close(held);
-    EXPECT_EQ(files(), (std::vector<std::string>{"disk1-01.612", "disk1-02.612", "disk1-03.612", "disk1-04.612",
-                                                 "keys"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"disk1-01.612", "disk1-02.612", "disk1-03.612",
+                                                 "disk1-04.612", "keys"}));
 }
 
 // Both programs have their manual page, with the sections a user looks for.
 TEST_F(SubcommandOptions, TheManualPagesHaveTheirSections) {
     if (!test::on_path("help2man")) GTEST_SKIP() << "help2man is not installed";
     for (const std::string binary : {KORVANTA_BINARY, S612SIM_BINARY}) {
-        test::ChildProcess make({std::string(KORVANTA_SOURCE_DIR) + "/tools/make-man", binary, path("page.1")}, {},
-                                path("out.txt"), path("err.txt"));
+        test::ChildProcess make(
+            {std::string(KORVANTA_SOURCE_DIR) + "/tools/make-man", binary, path("page.1")}, {},
+            path("out.txt"), path("err.txt"));
         ASSERT_EQ(make.wait(60s), 0) << err();
         const std::string page = test::read_file(path("page.1"));
         EXPECT_NE(page.find(".SH \"EXIT STATUS\""), std::string::npos) << binary;

@@ -221,7 +221,8 @@ TEST_F(Subcommands, AWaveOrAiffFileCarriesTheSampleBothWays) {
         EXPECT_TRUE(test::read_file(path(ext + ".612")).substr(64) == sample_612().substr(64)) << ext;
         ASSERT_EQ(korvanta({"info", "back." + ext}), 0) << err();
         // Told by content, as libsndfile names it.
-        EXPECT_NE(out().find("  format     " + std::string(ext == "wav" ? "WAV\n" : "AIFF\n")), std::string::npos);
+        EXPECT_NE(out().find("  format     " + std::string(ext == "wav" ? "WAV\n" : "AIFF\n")),
+                  std::string::npos);
     }
     put("broken.wav", "RIFF and nothing more");
     EXPECT_EQ(korvanta({"info", "broken.wav"}), 1);

@@ -60,7 +60,8 @@ std::string printed(const char* format, double value) {
 // The sound file's own lines: its source and what the import took.
 std::string sound_lines(const ImportFacts& facts, uint32_t rate, uint32_t store) {
     const pc::SoundFileInfo& info = facts.info;
-    std::string out = "  source     " + std::to_string(info.rate) + " Hz " + std::to_string(info.channels) + " ch";
+    std::string out =
+        "  source     " + std::to_string(info.rate) + " Hz " + std::to_string(info.channels) + " ch";
     if (info.bits) out += " " + std::to_string(info.bits) + " bit";
     out += ", " + std::to_string(facts.source_frames) + " frames, " +
            printed("%.3f s", static_cast<double>(facts.source_frames) / info.rate) + "\n";
@@ -81,36 +82,39 @@ std::string info_text(const std::string& file, const SubcommandInfo& levels, con
     out += "  settings   " + hex_bytes(levels.settings, sizeof levels.settings, " ") + "\n";
     const uint32_t length = facts.opened ? import_figures(facts, levels.samples).taken : levels.samples;
     out += "  length     " + std::to_string(length) + " samples\n";
-    out += "  peak       " + std::to_string(levels.peak) + printed(" (%.1f %%, ", 100.0 * levels.peak / FULL_SCALE) +
-           dbfs(levels.peak, "-inf") + " dBFS)\n";
-    out += "  rms        " + printed("%.1f", levels.rms) + printed(" (%.1f %%, ", 100.0 * levels.rms / FULL_SCALE) +
-           dbfs(levels.rms, "-inf") + " dBFS)\n";
+    out += "  peak       " + std::to_string(levels.peak) +
+           printed(" (%.1f %%, ", 100.0 * levels.peak / FULL_SCALE) + dbfs(levels.peak, "-inf") + " dBFS)\n";
+    out += "  rms        " + printed("%.1f", levels.rms) +
+           printed(" (%.1f %%, ", 100.0 * levels.rms / FULL_SCALE) + dbfs(levels.rms, "-inf") + " dBFS)\n";
     out += "  dc offset  " + printed("%.2f", levels.dc_offset) + "\n";
     return out;
 }
 
 std::string info_json(const std::string& file, const SubcommandInfo& levels, const ImportFacts& facts,
                       uint32_t rate) {
-    std::string out = "{\"file\": " + json_string(file) + ", \"format\": " + json_string(format_of(file, facts)) +
-                      ", \"settings\": \"" + hex_bytes(levels.settings, sizeof levels.settings, "") + "\"";
+    std::string out = "{\"file\": " + json_string(file) +
+                      ", \"format\": " + json_string(format_of(file, facts)) + ", \"settings\": \"" +
+                      hex_bytes(levels.settings, sizeof levels.settings, "") + "\"";
     uint32_t length = levels.samples;
     if (facts.opened) {
         const pc::SoundFileInfo& info = facts.info;
         const ImportFigures f = import_figures(facts, levels.samples);
         length = f.taken;
-        out += ", \"source_rate\": " + std::to_string(info.rate) + ", \"source_channels\": " +
-               std::to_string(info.channels) + ", \"source_bits\": " + std::to_string(info.bits) +
+        out += ", \"source_rate\": " + std::to_string(info.rate) +
+               ", \"source_channels\": " + std::to_string(info.channels) +
+               ", \"source_bits\": " + std::to_string(info.bits) +
                ", \"source_frames\": " + std::to_string(facts.source_frames) + ", \"source_seconds\": " +
                printed("%.6f", static_cast<double>(facts.source_frames) / info.rate) +
                ", \"rate\": " + std::to_string(rate) + ", \"cut_samples\": " + std::to_string(f.cut) +
-               ", \"padded_samples\": " + std::to_string(f.padded) + ", \"clipped_samples\": " +
-               std::to_string(facts.clipped) + ", \"broken_off_after_frames\": " +
+               ", \"padded_samples\": " + std::to_string(f.padded) +
+               ", \"clipped_samples\": " + std::to_string(facts.clipped) + ", \"broken_off_after_frames\": " +
                (facts.broke_off ? std::to_string(facts.frames_found) : "null");
     }
-    out += ", \"length_samples\": " + std::to_string(length) + ", \"peak_steps\": " + std::to_string(levels.peak) +
-           ", \"peak_dbfs\": " + dbfs(levels.peak, "null") + ", \"rms_steps\": " + printed("%.3f", levels.rms) +
-           ", \"rms_dbfs\": " + dbfs(levels.rms, "null") + ", \"dc_offset_steps\": " +
-           printed("%.3f", levels.dc_offset) + "}\n";
+    out += ", \"length_samples\": " + std::to_string(length) +
+           ", \"peak_steps\": " + std::to_string(levels.peak) +
+           ", \"peak_dbfs\": " + dbfs(levels.peak, "null") +
+           ", \"rms_steps\": " + printed("%.3f", levels.rms) + ", \"rms_dbfs\": " + dbfs(levels.rms, "null") +
+           ", \"dc_offset_steps\": " + printed("%.3f", levels.dc_offset) + "}\n";
     return out;
 }
 

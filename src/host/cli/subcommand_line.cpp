@@ -170,7 +170,8 @@ std::string take_own_options(SubcommandLine& line, const SubcommandRow& row, std
             rest.push_back(a);
             continue;
         }
-        if (own->uses && !(row.uses & own->uses)) return line.name + ": " + name + " does not apply (see --help)";
+        if (own->uses && !(row.uses & own->uses))
+            return line.name + ": " + name + " does not apply (see --help)";
         std::string value;
         if (name != a) {
             if (!own->valued) return name + " takes no value";
@@ -187,7 +188,7 @@ std::string take_own_options(SubcommandLine& line, const SubcommandRow& row, std
 }
 
 // The window's own options, which no subcommand takes.
-constexpr const char* WINDOW_OPTIONS[] = {"screenshot", "script", "fullscreen", "adapter", "headless",
+constexpr const char* WINDOW_OPTIONS[] = {"screenshot", "script", "fullscreen", "adapter",  "headless",
                                           "dump",       "scale",  "no-mouse",   "list-midi"};
 // The link's and the built-in S612's, for the subcommands that use MIDI.
 constexpr const char* MIDI_OPTIONS[] = {"midi",      "no-midi-pacing", "sim-channel", "sim-block",
@@ -209,7 +210,8 @@ std::string check_host_options(const SubcommandLine& line, const SubcommandRow& 
 std::string check_outputs(const SubcommandLine& line) {
     const size_t count = line.files.size();
     if (line.output.empty() && line.to.empty()) return "convert: give either -o OUT or --to 612|syx|wav|aif";
-    if (line.output_folder && line.to.empty()) return "convert: -o " + line.output + " is a folder: give --to too";
+    if (line.output_folder && line.to.empty())
+        return "convert: -o " + line.output + " is a folder: give --to too";
     if (line.output == STANDARD_STREAM && line.to.empty()) return "convert: -o - needs --to 612|syx|wav|aif";
     if (!line.output.empty() && !line.output_folder && count != 1) return "convert: -o takes one input";
     if (!line.output.empty() && !line.output_folder && !line.to.empty() && line.output != STANDARD_STREAM)
@@ -348,20 +350,24 @@ struct UsageLine {
 const UsageLine USAGE_LINES[] = {
     {0, "  -q, --quiet                   no progress and no import report on standard error\n"},
     {CHANNEL, "  --channel 1-9|auto            the S612's channel (default 1; auto scans first)\n"},
-    {OUTPUTS, "  -o, --output OUT|DIR/|-       the output of the one input, a folder for each, or standard "
-              "output\n"},
+    {OUTPUTS,
+     "  -o, --output OUT|DIR/|-       the output of the one input, a folder for each, or standard "
+     "output\n"},
     {OUTPUTS, "  --to 612|syx|wav|aif          the outputs' format; beside each input without -o\n"},
     {CLOBBER, "  -n, --no-clobber              keep an existing output (told; status 1 at the end)\n"},
-    {SERIES, "  --series PATTERN              fetch one sample after another into PATTERN's next free "
-             "number (disk1-%02d.612), Enter between them, q to stop\n"},
+    {SERIES,
+     "  --series PATTERN              fetch one sample after another into PATTERN's next free "
+     "number (disk1-%02d.612), Enter between them, q to stop\n"},
     {JSON, "  --json                        one JSON object a file, snake_case keys\n"},
-    {IMPORT, "  --start T, --length T         the part of a sound file taken: seconds 1.5, 250ms or frames "
-             "48000f\n"},
+    {IMPORT,
+     "  --start T, --length T         the part of a sound file taken: seconds 1.5, 250ms or frames "
+     "48000f\n"},
     {IMPORT, "  --normalize, --gain DB        the taken part's peak to full 12-bit scale; a gain in dB\n"},
     {IMPORT, "  --mix mean|left|right|N       the channels' mean (default), or one channel\n"},
     {MIDI, "  --midi, --no-midi-pacing, --sim-*   as for the window (korvanta --help)\n"},
-    {0, "  --rate HZ, --memory BYTES, --drive X=DIR, --virtual-time   as for the window\n"
-        "  -h, --help                    show this text\n"},
+    {0,
+     "  --rate HZ, --memory BYTES, --drive X=DIR, --virtual-time   as for the window\n"
+     "  -h, --help                    show this text\n"},
 };
 
 }  // namespace
@@ -372,8 +378,9 @@ std::string subcommand_usage(const std::string& name) {
                       row.what + ".\n\nExample: " + row.example + "\n\nOptions, before or after the files:\n";
     for (const UsageLine& u : USAGE_LINES)
         if (!u.uses || (row.uses & u.uses)) out += u.text;
-    out += "\nExit status: 0 done, 1 a transfer or a file failed, 2 bad usage or a link that cannot be opened,\n"
-           "130 Ctrl-C, 143 SIGTERM, 129 SIGHUP.\n";
+    out +=
+        "\nExit status: 0 done, 1 a transfer or a file failed, 2 bad usage or a link that cannot be opened,\n"
+        "130 Ctrl-C, 143 SIGTERM, 129 SIGHUP.\n";
     return out;
 }
 

@@ -21,8 +21,8 @@ struct SubcommandLine {
     std::vector<std::string> files;  // absolute host paths, as given ("-" kept as it is)
     bool quiet = false;              // -q: no progress
     bool help = false;
-    int channel = 0;          // 0 to 8, or CHANNEL_AUTO
-    std::string output;       // -o: the one output of convert, a folder for all, or "-"
+    int channel = 0;     // 0 to 8, or CHANNEL_AUTO
+    std::string output;  // -o: the one output of convert, a folder for all, or "-"
     bool output_folder = false;
     std::string to;           // --to: the extension of convert's outputs, without the dot
     bool no_clobber = false;  // -n: an existing output is kept

@@ -155,7 +155,8 @@ std::string Session::write(const std::string& target) {
     const bool exists = fs::exists(target, ec);
     const fs::path folder = folder_of(target);
     const std::string leaf = free_leaf(folder, ext.substr(1));
-    const std::optional<std::string> reached = machine_.dos().drives().through_spare((folder / leaf).string());
+    const std::optional<std::string> reached =
+        machine_.dos().drives().through_spare((folder / leaf).string());
     if (!reached) return "no such folder";
     const std::string dos = *reached;
     const fs::path written = folder / leaf;
@@ -194,8 +195,9 @@ bool Session::listen() {
 
 std::string Session::free_series_name(unsigned& from) const {
     for (;; ++from) {
-        const std::string path =
-            (fs::path(line_.host.machine.host_cwd) / series_name(line_.series, from)).lexically_normal().string();
+        const std::string path = (fs::path(line_.host.machine.host_cwd) / series_name(line_.series, from))
+                                     .lexically_normal()
+                                     .string();
         std::error_code ec;
         if (!fs::exists(path, ec)) return path;
     }

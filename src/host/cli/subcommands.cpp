@@ -15,8 +15,8 @@
 #include "host/cli/import_report.h"
 #include "host/cli/info_print.h"
 #include "host/cli/progress.h"
-#include "host/cli/subcommand_line.h"
 #include "host/cli/scratch_folder.h"
+#include "host/cli/subcommand_line.h"
 #include "host/cli/subcommand_session.h"
 #include "host/run.h"
 #include "host/signals.h"
@@ -161,10 +161,12 @@ int fetch(Session& s) {
 // The extension in the case of the input's name: "A.612" gives "A.SYX", "kick.wav" "kick.612".
 std::string extension_like(const std::string& input, const std::string& ext) {
     const std::string name = fs::path(input).filename().string();
-    const bool upper = std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::islower(c); }) &&
-                       std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isupper(c); });
+    const bool upper =
+        std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::islower(c); }) &&
+        std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isupper(c); });
     std::string out = "." + ext;
-    if (upper) std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (upper)
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
     return out;
 }
 
@@ -183,7 +185,8 @@ bool outputs_collide(const SubcommandLine& line) {
         if (output == STANDARD_STREAM) continue;
         const auto [at, fresh] = by_output.emplace(output, input);
         if (fresh) continue;
-        fail("convert", at->second + " and " + input + " would both be written to " + output + "; nothing written");
+        fail("convert",
+             at->second + " and " + input + " would both be written to " + output + "; nothing written");
         return true;
     }
     return false;
@@ -231,8 +234,9 @@ int info(Session& s) {
         }
         SubcommandInfo levels;
         subcommand_info(&levels);
-        const std::string shown = s.line().json ? info_json(file, levels, s.import_facts(), s.line().host.machine.sound_rate)
-                                                : info_text(file, levels, s.import_facts(), s.line().host.machine.sound_rate);
+        const std::string shown =
+            s.line().json ? info_json(file, levels, s.import_facts(), s.line().host.machine.sound_rate)
+                          : info_text(file, levels, s.import_facts(), s.line().host.machine.sound_rate);
         std::fputs(shown.c_str(), stdout);
     }
     return status;
@@ -307,7 +311,8 @@ int run_command_line(const std::vector<std::string>& args, char** envp, int (*wi
     const std::string& name = args[*word];
     if (!is_subcommand(name)) {
         const std::string near = nearest_subcommand(name);
-        fail("", "unknown subcommand '" + name + "'" + (near.empty() ? "" : " (did you mean '" + near + "'?)"));
+        fail("",
+             "unknown subcommand '" + name + "'" + (near.empty() ? "" : " (did you mean '" + near + "'?)"));
         return EXIT_BAD_USAGE;
     }
     std::vector<std::string> ordered{name};

@@ -19,8 +19,8 @@ struct SourceTime {
 };
 
 struct ImportChoice {
-    SourceTime start;       // the default: the file's start
-    SourceTime length;      // not given: to the file's end
+    SourceTime start;        // the default: the file's start
+    SourceTime length;       // not given: to the file's end
     bool normalize = false;  // the taken part's peak to full 12-bit scale
     double gain_db = 0;
     int channel = 0;  // 0: the mean of the channels; N: channel N alone (1: left, 2: right)

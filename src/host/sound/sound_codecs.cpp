@@ -17,9 +17,10 @@ struct FormatName {
     const char* name;
 };
 constexpr FormatName FORMAT_NAMES[] = {
-    {SF_FORMAT_WAV, "WAV"}, {SF_FORMAT_WAVEX, "WAV"}, {SF_FORMAT_AIFF, "AIFF"}, {SF_FORMAT_FLAC, "FLAC"},   {SF_FORMAT_OGG, "OGG"},
-    {SF_FORMAT_AU, "AU"},   {SF_FORMAT_W64, "W64"},   {SF_FORMAT_CAF, "CAF"},     {SF_FORMAT_RF64, "RF64"},
-    {SF_FORMAT_RAW, "RAW"}, {SF_FORMAT_PAF, "PAF"},   {SF_FORMAT_IRCAM, "IRCAM"}, {SF_FORMAT_VOC, "VOC"},
+    {SF_FORMAT_WAV, "WAV"},   {SF_FORMAT_WAVEX, "WAV"}, {SF_FORMAT_AIFF, "AIFF"}, {SF_FORMAT_FLAC, "FLAC"},
+    {SF_FORMAT_OGG, "OGG"},   {SF_FORMAT_AU, "AU"},     {SF_FORMAT_W64, "W64"},   {SF_FORMAT_CAF, "CAF"},
+    {SF_FORMAT_RF64, "RF64"}, {SF_FORMAT_RAW, "RAW"},   {SF_FORMAT_PAF, "PAF"},   {SF_FORMAT_IRCAM, "IRCAM"},
+    {SF_FORMAT_VOC, "VOC"},
 };
 
 struct SubtypeBits {
@@ -213,12 +214,13 @@ float SoundCodecs::part_peak() {
     float peak = 0;
     std::vector<float> chunk(CHUNK_FRAMES * static_cast<size_t>(channels_));
     for (uint64_t left = left_; left > 0;) {
-        const sf_count_t got =
-            sf_readf_float(file_, chunk.data(), static_cast<sf_count_t>(std::min<uint64_t>(left, CHUNK_FRAMES)));
+        const sf_count_t got = sf_readf_float(
+            file_, chunk.data(), static_cast<sf_count_t>(std::min<uint64_t>(left, CHUNK_FRAMES)));
         if (got <= 0) break;
         for (sf_count_t i = 0; i < got; ++i) {
             const float* frame = chunk.data() + i * channels_;
-            const float v = std::fabs(choice_.channel ? frame[choice_.channel - 1] : mean_of(frame, channels_));
+            const float v =
+                std::fabs(choice_.channel ? frame[choice_.channel - 1] : mean_of(frame, channels_));
             if (std::isfinite(v)) peak = std::max(peak, v);
         }
         left -= static_cast<uint64_t>(got);
@@ -242,7 +244,8 @@ void SoundCodecs::fill() {
     // A stream that cannot be decoded further ends there, as a file that breaks off.
     if (got < 0) got = 0;
     mono_.resize(static_cast<size_t>(got));
-    for (size_t i = 0; i < mono_.size(); ++i) mono_[i] = value_of(frames_.data() + i * static_cast<size_t>(channels_));
+    for (size_t i = 0; i < mono_.size(); ++i)
+        mono_[i] = value_of(frames_.data() + i * static_cast<size_t>(channels_));
     left_ -= static_cast<uint64_t>(got);
     mono_used_ = 0;
     ended_ = got == 0;

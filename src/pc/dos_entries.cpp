@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "pc/lib/dos.h"
 
@@ -11,7 +12,33 @@ namespace pc {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr uint16_t SETTABLE = DOS_ATTR_READ_ONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE;
+
+// Inside this file only: a critical error was ignored, so the change is left out though the call
+// succeeds.
+constexpr uint16_t DOS_ERROR_IGNORED = 0xFFFF;
+
+uint16_t host_rename(const fs::path& from, const fs::path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dos_error_of_errno(errno);
+}
+
+// The new file takes the old one's permissions and owner (where this process may give them), then
+// its place: through links, the place of the file they end at, in whatever folder that is.
+uint16_t host_replace(const fs::path& from, const fs::path& old) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(old, ec);
+    if (ec) return dos_error_of_errno(ec.value());
+    struct stat st {};
+    if (::stat(real.c_str(), &st) != 0) return dos_error_of_errno(errno);
+    if (!S_ISREG(st.st_mode)) return DOS_ERROR_ACCESS_DENIED;
+    static_cast<void>(::chown(from.c_str(), st.st_uid, st.st_gid));
+    if (::chmod(from.c_str(), st.st_mode & 07777) != 0) return dos_error_of_errno(errno);
+    return ::rename(from.c_str(), real.c_str()) == 0 ? 0
+           : errno == EXDEV                           ? DOS_ERROR_NOT_SAME_DEVICE
+                                                      : dos_error_of_errno(errno);
+}
 
 }  // namespace
 
@@ -68,21 +95,37 @@ uint16_t DosEntries::set_attributes(const char* path, uint16_t attributes) {
     return ::chmod(host.c_str(), mode) == 0 ? 0 : dos_error_of_errno(errno);
 }
 
-uint16_t DosEntries::rename(const char* from, const char* to) {
-    const DosResult<DosTarget> source = existing(from);
-    if (!source.ok()) return source.error;
+uint16_t DosEntries::move_ends(const char* from, const char* to, DosTarget& source, DosTarget& dest) {
+    const DosResult<DosTarget> found = existing(from);
+    if (!found.ok()) return found.error;
     const DosResult<DosPath> dest_path = drives_.parse(to);
     if (!dest_path.ok()) return dest_path.error;
-    if (dest_path.value.drive != source.value.drive) return DOS_ERROR_NOT_SAME_DEVICE;
-    const DosResult<DosTarget> dest = drives_.target(dest_path.value);
-    if (!dest.ok()) return dest.error;
-    if (dest.value.entry) return DOS_ERROR_ACCESS_DENIED;
+    if (dest_path.value.drive != found.value.drive) return DOS_ERROR_NOT_SAME_DEVICE;
+    const DosResult<DosTarget> named = drives_.target(dest_path.value);
+    if (!named.ok()) return named.error;
+    source = found.value;
+    dest = named.value;
     bool ignored = false;
-    if (const uint16_t e = write_directory(source.value.drive, ignored)) return e;
-    if (ignored) return 0;
-    const std::string old_host = source.value.host_path().string(),
-                      new_host = dest.value.host_path().string();
-    return ::rename(old_host.c_str(), new_host.c_str()) == 0 ? 0 : dos_error_of_errno(errno);
+    if (const uint16_t e = write_directory(source.drive, ignored)) return e;
+    return ignored ? DOS_ERROR_IGNORED : 0;
+}
+
+uint16_t DosEntries::rename(const char* from, const char* to) {
+    DosTarget source, dest;
+    const uint16_t e = move_ends(from, to, source, dest);
+    if (e == 0 && dest.entry) return DOS_ERROR_ACCESS_DENIED;
+    if (e) return e == DOS_ERROR_IGNORED ? 0 : e;
+    return host_rename(source.host_path(), dest.host_path());
+}
+
+uint16_t DosEntries::replace(const char* from, const char* to) {
+    DosTarget source, dest;
+    const uint16_t e = move_ends(from, to, source, dest);
+    if (e == 0 && dest.entry && (dest.entry->is_directory() || dest.entry->is_read_only()))
+        return DOS_ERROR_ACCESS_DENIED;
+    if (e) return e == DOS_ERROR_IGNORED ? 0 : e;
+    if (!dest.entry) return host_rename(source.host_path(), dest.host_path());
+    return host_replace(source.host_path(), dest.host_path());
 }
 
 }  // namespace pc

@@ -214,7 +214,9 @@ TEST(SaveFile, AClosedWindowAtAnyPointOfTheSaveLeavesTheOldFileOrTheNewOneAlone)
                     expect_new_file_alone(f, w, what);
             }
         }
-        EXPECT_GT(interrupted, 10) << w.name;
+        // The attributes, the search for leftovers, the create, its lock, the writes, the close and
+        // the replacement: each a point the close can land on.
+        EXPECT_GE(interrupted, 7) << w.name;
     }
 }
 

@@ -45,7 +45,8 @@ bool beside(const char* path, const char* leaf, char* name) {
 
 // A packed DOS date and time as minutes since 1-Jan-1980.
 int32_t minutes_of(uint16_t date, uint16_t time) {
-    static constexpr uint16_t DAYS_BEFORE_MONTH[] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr uint16_t DAYS_BEFORE_MONTH[] = {0,   0,   31,  59,  90,  120, 151,
+                                                     181, 212, 243, 273, 304, 334};
     const int32_t year = date >> 9, month = (date >> 5) & 15, day = date & 31;
     const bool leap = year % 4 == 0;  // 1980 to 2107: every fourth year, 2100 aside
     int32_t days = year * 365 + (year + 3) / 4 + DAYS_BEFORE_MONTH[month < 13 ? month : 0] + day;

@@ -170,8 +170,8 @@ std::optional<DosDrives::Location> DosDrives::locate_host(const std::string& hos
     const fs::path given(host_path);
     const fs::path leaf = given.filename();
     const bool plain_leaf = !leaf.empty() && leaf != "." && leaf != "..";
-    const fs::path path = plain_leaf ? fs::weakly_canonical(given.parent_path(), ec) / leaf
-                                     : fs::weakly_canonical(given, ec);
+    const fs::path path =
+        plain_leaf ? fs::weakly_canonical(given.parent_path(), ec) / leaf : fs::weakly_canonical(given, ec);
     if (ec) return std::nullopt;
     std::optional<Location> best;
     size_t best_depth = 0;

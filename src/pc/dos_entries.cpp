@@ -36,8 +36,8 @@ uint16_t host_replace(const fs::path& from, const fs::path& old) {
     static_cast<void>(::chown(from.c_str(), st.st_uid, st.st_gid));
     if (::chmod(from.c_str(), st.st_mode & 07777) != 0) return dos_error_of_errno(errno);
     return ::rename(from.c_str(), real.c_str()) == 0 ? 0
-           : errno == EXDEV                           ? DOS_ERROR_NOT_SAME_DEVICE
-                                                      : dos_error_of_errno(errno);
+           : errno == EXDEV                          ? DOS_ERROR_NOT_SAME_DEVICE
+                                                     : dos_error_of_errno(errno);
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ DosResult<int16_t> DosFiles::create(const char* text, uint16_t attributes, Creat
     if (outcome.kind == Kind::Failed) return Result::fail(outcome.error);
     if (outcome.kind == Kind::Ignored)
         return take(::open("/dev/null", O_RDWR | O_CLOEXEC), drive, DOS_OPEN_READ_WRITE);
-    const int fd = open_regular(target.value.host_path(), O_RDWR | O_CREAT | (how == Create::New ? O_EXCL : O_TRUNC));
+    const int fd =
+        open_regular(target.value.host_path(), O_RDWR | O_CREAT | (how == Create::New ? O_EXCL : O_TRUNC));
     if (fd < 0 && errno == EEXIST) return Result::fail(DOS_ERROR_FILE_EXISTS);
     struct stat st {};
     if (fd >= 0 && (attributes & DOS_ATTR_READ_ONLY) != 0 && ::fstat(fd, &st) == 0) {

@@ -92,7 +92,8 @@ std::string host_refusal(const std::string& target) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? folder_refusal(folder) : reason_of(errno);
-    if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? "a symbolic link to nothing" : reason_of(errno);
+    if (::stat(target.c_str(), &st) != 0)
+        return errno == ENOENT ? "a symbolic link to nothing" : reason_of(errno);
     if (S_ISDIR(st.st_mode)) return "is a folder";
     if (!S_ISREG(st.st_mode)) return "not a regular file";
     std::error_code ec;

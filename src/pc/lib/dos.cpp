@@ -1,8 +1,8 @@
 #include "pc/lib/dos.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 
 #include "pc/dos.h"
 #include "pc/lib/memory.h"

@@ -245,6 +245,12 @@ TEST(SaveFile, ReplacingAFileKeepsItsHostNameItsModeAndALink) {
         test::TempFolder elsewhere;
         f.folder.write("piano.612", OLD);
         ::chmod((f.folder.path() / "piano.612").c_str(), 0600);
+        // Root's save of another's file leaves it theirs.
+        constexpr uid_t NOBODY = 65534;
+        const bool root = geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::chown((f.folder.path() / "piano.612").c_str(), NOBODY, NOBODY), 0);
+        }
         f.folder.write("my long sample name.612", OLD);
         elsewhere.write("t.612", OLD);
         ::chmod((elsewhere.path() / "t.612").c_str(), 0640);
@@ -255,6 +261,11 @@ TEST(SaveFile, ReplacingAFileKeepsItsHostNameItsModeAndALink) {
             << w.name;
         EXPECT_EQ(f.folder.read("piano.612").size(), w.size) << w.name;
         EXPECT_EQ(mode_of(f.folder.path() / "piano.612"), 0600u) << w.name;
+        struct stat st {};
+        ::stat((f.folder.path() / "piano.612").c_str(), &st);
+        if (root) {
+            EXPECT_EQ(st.st_uid, NOBODY) << w.name;
+        }
         EXPECT_EQ(f.folder.read("my long sample name.612").size(), w.size) << w.name;
         EXPECT_TRUE(fs::is_symlink(f.folder.path() / "link.612")) << w.name;
         EXPECT_EQ(elsewhere.read("t.612").size(), w.size) << w.name;

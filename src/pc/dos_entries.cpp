@@ -1,9 +1,11 @@
 #include "pc/dos_entries.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "pc/lib/dos.h"
@@ -24,8 +26,60 @@ uint16_t host_rename(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dos_error_of_errno(errno);
 }
 
-// The new file takes the old one's permissions and owner (where this process may give them), then
-// its place: through links, the place of the file they end at, in whatever folder that is.
+// The new file takes the old one's owner (where this process may give it) and permissions.
+uint16_t take_owner_and_mode(int fd, const struct stat& old) {
+    static_cast<void>(::fchown(fd, old.st_uid, old.st_gid));
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : dos_error_of_errno(errno);
+}
+
+bool copy_whole(int in, int out) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0) return ::fsync(out) == 0;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno != EINTR) return false;
+            if (put > 0) done += put;
+        }
+    }
+}
+
+// A file made only where the name is free, beside `real`, under a temporary name as a save's.
+int create_beside(const fs::path& real, fs::path& made) {
+    for (int n = 0; n < 1000; ++n) {
+        char leaf[16];
+        std::snprintf(leaf, sizeof leaf, "~SAVE%03d.$$$", n);
+        made = real.parent_path() / leaf;
+        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A rename cannot carry the new file to another file system: it is copied whole beside the file it
+// replaces, and the copy takes that file's place in one step.
+uint16_t replace_by_copy(const fs::path& from, const fs::path& real, const struct stat& old) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return dos_error_of_errno(errno);
+    fs::path copy;
+    const int out = create_beside(real, copy);
+    uint16_t error = out < 0 ? dos_error_of_errno(errno) : 0;
+    if (!error && !copy_whole(in, out)) error = DOS_ERROR_ACCESS_DENIED;
+    if (!error) error = take_owner_and_mode(out, old);
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && !error) error = DOS_ERROR_ACCESS_DENIED;
+    if (!error && ::rename(copy.c_str(), real.c_str()) != 0) error = dos_error_of_errno(errno);
+    if (error && out >= 0) ::unlink(copy.c_str());
+    if (!error) ::unlink(from.c_str());
+    return error;
+}
+
+// The new file takes the old one's place: through links, the place of the file they end at, in
+// whatever folder that is.
 uint16_t host_replace(const fs::path& from, const fs::path& old) {
     std::error_code ec;
     const fs::path real = fs::canonical(old, ec);
@@ -33,11 +87,13 @@ uint16_t host_replace(const fs::path& from, const fs::path& old) {
     struct stat st {};
     if (::stat(real.c_str(), &st) != 0) return dos_error_of_errno(errno);
     if (!S_ISREG(st.st_mode)) return DOS_ERROR_ACCESS_DENIED;
-    static_cast<void>(::chown(from.c_str(), st.st_uid, st.st_gid));
-    if (::chmod(from.c_str(), st.st_mode & 07777) != 0) return dos_error_of_errno(errno);
-    return ::rename(from.c_str(), real.c_str()) == 0 ? 0
-           : errno == EXDEV                          ? DOS_ERROR_NOT_SAME_DEVICE
-                                                     : dos_error_of_errno(errno);
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return dos_error_of_errno(errno);
+    const uint16_t error = take_owner_and_mode(fd, st);
+    ::close(fd);
+    if (error) return error;
+    if (::rename(from.c_str(), real.c_str()) == 0) return 0;
+    return errno == EXDEV ? replace_by_copy(from, real, st) : dos_error_of_errno(errno);
 }
 
 }  // namespace

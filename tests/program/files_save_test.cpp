@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,6 +274,37 @@ TEST(SaveFile, ReplacingAFileKeepsItsHostNameItsModeAndALink) {
         EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1)
             << w.name;
     }
+}
+
+// A link into another file system, where no rename reaches: the new file is copied beside the
+// file it points at and takes its place there; nothing is left on either side.
+TEST(SaveFile, ALinkIntoAnotherFileSystemIsSavedThrough) {
+    namespace fs = std::filesystem;
+    char other[] = "/dev/shm/korvanta-save-XXXXXX";
+    if (::mkdtemp(other) == nullptr) GTEST_SKIP() << "no /dev/shm";
+    for (const Writer& w : WRITERS) {
+        Fixture f;
+        struct stat here {
+        }, there{};
+        ::stat(f.folder.path().c_str(), &here);
+        ::stat(other, &there);
+        if (here.st_dev == there.st_dev) {
+            fs::remove_all(other);
+            GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
+        }
+        const fs::path target = fs::path(other) / "t.612";
+        std::ofstream(target) << OLD;
+        ::chmod(target.c_str(), 0640);
+        fs::create_symlink(target, f.folder.path() / "link.612");
+        EXPECT_EQ(w.save("LINK.612"), 1) << w.name;
+        EXPECT_TRUE(fs::is_symlink(f.folder.path() / "link.612")) << w.name;
+        EXPECT_EQ(fs::file_size(target), w.size) << w.name;
+        EXPECT_EQ(mode_of(target), 0640u) << w.name;
+        EXPECT_EQ(f.files(), std::vector<std::string>{"link.612"}) << w.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1) << w.name;
+        fs::remove(target);
+    }
+    fs::remove_all(other);
 }
 
 void age(const std::filesystem::path& path, int seconds) {

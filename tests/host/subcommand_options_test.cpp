@@ -387,6 +387,16 @@ std::string simulator_line(const std::string& printed_to) {
     return line.substr(0, line.find('\n'));
 }
 
+// Too little far memory for the values to listen to is told as such, not as a missing output.
+TEST_F(SubcommandOptions, PlayNamesAMemoryFailure) {
+    put("a.612", sample_612());
+    const std::vector<std::string> disk = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + path("played.raw"),
+                                           "SDL_DISKAUDIODELAY=1"};
+    EXPECT_EQ(korvanta({"play", "--memory", "100000", "a.612"}, disk), 1);
+    EXPECT_EQ(err(), "korvanta: " + path("a.612") + ": Not enough memory to listen\n");
+    EXPECT_FALSE(fs::exists(path("played.raw")));
+}
+
 // A backup of a library, one sample at a time, against the stand-alone S612 over a real line:
 // each saved under the pattern's next free number, Enter for the next, q (or Ctrl-C) to stop.
 TEST_F(SubcommandOptions, ASeriesFetchSavesOneAfterAnotherThroughItsPrompts) {

@@ -20,6 +20,12 @@ constexpr size_t PANEL_TEXT_ROOM = PANEL_COL2 - PANEL_COL1;  // a text is centre
 // Its one line gets its column and text just before each showing.
 MessagePanel critical_error_panel = {9, PANEL_COL1, 11, PANEL_COL2, 4, {{10, 0, 0x4E, ""}, END_OF_LINES}};
 
+int16_t open_as(const char* path, uint8_t mode) {
+    if (mode == OPEN_CREATE) return pc::dos_create(path, 0);
+    if (mode == OPEN_CREATE_NEW) return pc::dos_create_new(path, 0);
+    return pc::dos_open(path, pc::DOS_OPEN_READ);
+}
+
 }  // namespace
 
 int16_t safe_open(const char* path, uint8_t mode) {
@@ -28,9 +34,9 @@ int16_t safe_open(const char* path, uint8_t mode) {
 
 int16_t safe_open_for(const char* path, uint8_t mode, const char* target) {
     critical_error_code = 0;
-    const int16_t handle =
-        mode == OPEN_CREATE ? pc::dos_create(path, 0) : pc::dos_open(path, pc::DOS_OPEN_READ);
-    if (!critical_error_told() && handle < 0) open_refused_print(target);
+    const int16_t handle = open_as(path, mode);
+    const bool taken = handle < 0 && mode == OPEN_CREATE_NEW && pc::dos_error() == pc::DOS_ERROR_FILE_EXISTS;
+    if (!critical_error_told() && handle < 0 && !taken) open_refused_print(target);
     return handle;
 }
 

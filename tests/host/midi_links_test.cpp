@@ -186,6 +186,8 @@ class GateStream final : public host::StreamLink {
         return static_cast<long>(count);
     }
     long read_some(uint8_t*, size_t) override { return 0; }
+    int line_descriptor() const override { return -1; }
+    bool reopen() override { return false; }
 };
 
 }  // namespace

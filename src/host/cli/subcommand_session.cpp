@@ -12,6 +12,7 @@
 #include "frame/subcommand_entry.h"
 #include "host/cli/subcommands.h"
 #include "host/host_wait.h"
+#include "host/links/stream_link.h"
 #include "host/signals.h"
 #include "host/sound/sdl_beep.h"
 #include "pc/dos.h"
@@ -25,6 +26,8 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds PLAY_LOOK_PERIOD{20};
 constexpr std::chrono::milliseconds PLAY_TAIL{100};
+// A send's last bytes are waited for as long as a close would wait for them.
+constexpr std::chrono::milliseconds SEND_DRAIN_PATIENCE{1000};
 
 void tell(const std::string& reason) {
     std::fprintf(stderr, "korvanta: %s\n", reason.c_str());
@@ -103,6 +106,7 @@ std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_mid
         error = link.error;
         return nullptr;
     }
+    if (!line.quiet) tell_opened(link);
     return std::unique_ptr<Session>(new Session(line, std::move(config), std::move(link)));
 }
 
@@ -198,8 +202,10 @@ bool Session::listen() {
 }
 
 bool Session::detect() {
+    const LineMark mark = line_mark();
     if (subcommand_detect()) return true;
-    tell("no S612 answered on channels 1 to 9");
+    const std::string trouble = line_trouble(mark, false);
+    tell(trouble.empty() ? "no S612 answered on channels 1 to 9" : trouble);
     return false;
 }
 
@@ -222,6 +228,23 @@ bool Session::with_progress(Progress& progress, ProgressLink::Count count, int (
     } restore{*this, progress};
     restore.ok = step();
     return restore.ok;
+}
+
+Session::LineMark Session::line_mark() const {
+    const StreamLink* l = link_.line;
+    return l ? LineMark{l->failures(), l->messages_ended()} : LineMark{};
+}
+
+std::string Session::line_trouble(const LineMark& mark, bool sending) {
+    StreamLink* l = link_.line;
+    if (!l) return {};
+    const bool drained = !sending || l->drain(SEND_DRAIN_PATIENCE);
+    if (l->failures() != mark.failures) return LINE_GONE;
+    if (!drained)
+        return "the MIDI interface did not take the last " + std::to_string(l->bytes_waiting()) +
+               " bytes of the send";
+    if (l->messages_ended() != mark.ended) return "the send was cut short: the MIDI interface stopped taking bytes";
+    return {};
 }
 
 }  // namespace host

@@ -44,6 +44,14 @@ class Session {
     bool listen();
     // Runs a transfer step with its bytes counted into `progress`; true when it went.
     bool with_progress(Progress& progress, ProgressLink::Count count, int (*step)());
+    // What went wrong on the host's line in a transfer that began at `mark` (the line went away,
+    // a send's last bytes never left or its message had to be ended for it), or empty. A send's
+    // waiting bytes are let go first.
+    struct LineMark {
+        unsigned failures = 0, ended = 0;
+    };
+    LineMark line_mark() const;
+    std::string line_trouble(const LineMark& mark, bool sending);
 
   private:
     // No keys, no pointer: the waits only wake early for the MIDI line.

@@ -48,11 +48,13 @@ bool write_file(Session& s, const std::string& file) {
 bool transfer(Session& s, const std::string& file, bool sending) {
     Progress progress(sending ? "send" : "fetch", TRANSFER_BYTES, Progress::style_for_stderr(s.line().quiet),
                       stderr);
+    const Session::LineMark mark = s.line_mark();
     const bool ok =
         s.with_progress(progress, sending ? ProgressLink::Count::Sent : ProgressLink::Count::Received,
                         sending ? subcommand_send : subcommand_fetch);
-    if (!ok) fail(file, subcommand_reason());
-    return ok;
+    const std::string trouble = s.line_trouble(mark, sending);
+    if (!ok || !trouble.empty()) fail(file, trouble.empty() ? subcommand_reason() : trouble);
+    return ok && trouble.empty();
 }
 
 int send(Session& s) {

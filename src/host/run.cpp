@@ -94,9 +94,10 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, const
     } else {
         window = std::make_unique<SdlWindow>(machine, o.window);
         // The program's own error window stays as it is; the title says why.
-        if (midi.line) midi.line->on_change([w = window.get()](bool gone) {
-            w->set_title_note(gone ? "the MIDI interface has gone" : "");
-        });
+        if (midi.line)
+            midi.line->on_change([w = window.get()](bool gone) {
+                w->set_title_note(gone ? "the MIDI interface has gone" : "");
+            });
         machine.set_display(window.get());
         machine.set_audio(&window->audio());
         if (script) {

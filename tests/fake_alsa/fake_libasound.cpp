@@ -6,8 +6,9 @@
 //                                         N bytes taken), eagain, eintr; NAME*K repeats one K times
 //   gone_after BYTES                      the device is unplugged once that many bytes went out
 //   sense MS                              active sensing (FE) arrives every MS milliseconds
-//   xruns N                               the kernel reports N dropped bytes at its first look
-//                                         once 100 bytes came in after the last F7 went out
+//   xruns N                               once 100 bytes came in after the last F7 went out, the
+//                                         next N are dropped, and nothing more comes in until
+//                                         the status (which counts them) has been read
 //   drain_ms MS                           a drain takes that long
 //   peer PATH                             bytes go to and come from PATH (a pseudo-terminal)
 // What goes out is appended to the file FAKE_ASOUND_OUT, if set.
@@ -114,6 +115,7 @@ struct Device {
     bool gone = false;
     long written = 0;
     long read_since_request = 0;
+    bool hole = false;  // bytes were dropped and the status has not told it yet
     std::atomic<bool> stop{false};
     std::thread sensing;
     int opens = 0;
@@ -321,6 +323,13 @@ ssize_t snd_rawmidi_write(snd_rawmidi_t*, const void* buffer, size_t size) {
 
 ssize_t snd_rawmidi_read(snd_rawmidi_t*, void* buffer, size_t size) {
     if (device.gone) return -ENODEV;
+    if (device.hole) return -EAGAIN;
+    if (script().xruns > 0 && device.read_since_request >= XRUNS_INTO_A_REPLY) {
+        std::vector<uint8_t> dropped(script().xruns);
+        const ssize_t gone = read(device.read_fd, dropped.data(), dropped.size());
+        if (gone > 0) device.hole = true;
+        return -EAGAIN;
+    }
     const ssize_t n = read(device.read_fd, buffer, size);
     if (n < 0) return errno == EAGAIN ? -EAGAIN : -EIO;
     if (n > 0) device.read_since_request += n;
@@ -339,9 +348,10 @@ size_t snd_rawmidi_status_sizeof() {
 int snd_rawmidi_status(snd_rawmidi_t*, snd_rawmidi_status_t* status) {
     if (device.gone) return -ENODEV;
     status->xruns = 0;
-    if (device.read_since_request >= XRUNS_INTO_A_REPLY) {
+    if (device.hole) {
         status->xruns = script().xruns;
         script().xruns = 0;
+        device.hole = false;
     }
     return 0;
 }

@@ -239,11 +239,12 @@ std::string Session::line_trouble(const LineMark& mark, bool sending) {
     StreamLink* l = link_.line;
     if (!l) return {};
     const bool drained = !sending || l->drain(SEND_DRAIN_PATIENCE);
-    if (l->failures() != mark.failures) return LINE_GONE;
+    if (l->failed() || l->failures() != mark.failures) return LINE_GONE;
     if (!drained)
         return "the MIDI interface did not take the last " + std::to_string(l->bytes_waiting()) +
                " bytes of the send";
-    if (l->messages_ended() != mark.ended) return "the send was cut short: the MIDI interface stopped taking bytes";
+    if (l->messages_ended() != mark.ended)
+        return "the send was cut short: the MIDI interface stopped taking bytes";
     return {};
 }
 

@@ -105,7 +105,8 @@ std::string choose_raw_midi_port(const std::vector<RawMidiPort>& ports, const st
         if (p.input && p.output && p.name.find(name) != std::string::npos) fits.push_back(&p);
     }
     if (fits.empty()) {
-        error = "alsa:" + name + ": no raw MIDI port that goes both ways has that in its name (see --list-midi)";
+        error =
+            "alsa:" + name + ": no raw MIDI port that goes both ways has that in its name (see --list-midi)";
         return {};
     }
     if (fits.size() > 1) {

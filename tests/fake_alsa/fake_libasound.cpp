@@ -4,7 +4,10 @@
 //   port CARD DEVICE SUB io|i|o NAME...   a port to list and open (hw:CARD,DEVICE,SUB)
 //   writes RESULT...                      the next write calls' results in turn: partial:N (at most
 //                                         N bytes taken), eagain, eintr; NAME*K repeats one K times
-//   gone_after BYTES                      the device is unplugged once that many bytes went out
+//   gone_after BYTES [eio]                the device is unplugged once that many bytes went out
+//                                         (calls fail with ENODEV, or EIO when asked)
+//   stall_after BYTES MS                  once that many bytes went out the port takes nothing
+//                                         for MS milliseconds (-1: never again)
 //   sense MS                              active sensing (FE) arrives every MS milliseconds
 //   xruns N                               once 100 bytes came in after the last F7 went out, the
 //                                         next N are dropped, and nothing more comes in until
@@ -51,6 +54,9 @@ struct Script {
     std::vector<Port> ports;
     std::deque<WriteResult> writes;
     long gone_after = -1;
+    int gone_error = ENODEV;
+    long stall_after = -1;
+    long stall_ms = 0;
     int sense_ms = 0;
     unsigned long xruns = 0;
     int drain_ms = 0;
@@ -89,7 +95,11 @@ Script read_script() {
         } else if (key == "writes") {
             add_writes(words, s);
         } else if (key == "gone_after") {
-            words >> s.gone_after;
+            std::string how;
+            words >> s.gone_after >> how;
+            if (how == "eio") s.gone_error = EIO;
+        } else if (key == "stall_after") {
+            words >> s.stall_after >> s.stall_ms;
         } else if (key == "sense") {
             words >> s.sense_ms;
         } else if (key == "xruns") {
@@ -116,6 +126,7 @@ struct Device {
     long written = 0;
     long read_since_request = 0;
     bool hole = false;  // bytes were dropped and the status has not told it yet
+    std::chrono::steady_clock::time_point stalled_until{};
     std::atomic<bool> stop{false};
     std::thread sensing;
     int opens = 0;
@@ -297,10 +308,25 @@ int snd_rawmidi_poll_descriptors(snd_rawmidi_t*, struct pollfd* pfds, unsigned i
     return 1;
 }
 
+// True while a scripted stall holds the port; it begins once its count of bytes went out.
+static bool stalled(Script& s, size_t& size) {
+    if (s.stall_after < 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (device.written >= s.stall_after) {
+        device.stalled_until = s.stall_ms < 0 ? std::chrono::steady_clock::time_point::max()
+                                              : now + std::chrono::milliseconds(s.stall_ms);
+        s.stall_after = -1;
+        return true;
+    }
+    size = std::min<size_t>(size, static_cast<size_t>(s.stall_after - device.written));
+    return false;
+}
+
 ssize_t snd_rawmidi_write(snd_rawmidi_t*, const void* buffer, size_t size) {
     const std::lock_guard<std::mutex> hold(device.lock);
-    if (device.gone) return -ENODEV;
     Script& s = script();
+    if (device.gone) return -s.gone_error;
+    if (std::chrono::steady_clock::now() < device.stalled_until || stalled(s, size)) return -EAGAIN;
     if (!s.writes.empty()) {
         const WriteResult r = s.writes.front();
         s.writes.pop_front();
@@ -322,7 +348,7 @@ ssize_t snd_rawmidi_write(snd_rawmidi_t*, const void* buffer, size_t size) {
 }
 
 ssize_t snd_rawmidi_read(snd_rawmidi_t*, void* buffer, size_t size) {
-    if (device.gone) return -ENODEV;
+    if (device.gone) return -script().gone_error;
     if (device.hole) return -EAGAIN;
     if (script().xruns > 0 && device.read_since_request >= XRUNS_INTO_A_REPLY) {
         std::vector<uint8_t> dropped(script().xruns);

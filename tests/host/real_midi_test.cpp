@@ -155,6 +155,7 @@ TEST_F(RealMidi, ASubcommandWhoseLineHangsUpSaysTheInterfaceWentAway) {
     });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(err(), "korvanta: the MIDI interface went away (unplugged, or the line hung up)\n");
+    EXPECT_LT(r.wall, 10s) << "ended at once, not through nine channels' time-outs";
     EXPECT_LT(r.cpu, MOST_CPU_SECONDS) << "s of CPU over " << r.wall.count() << " ms";
 }
 
@@ -231,11 +232,12 @@ TEST_F(RealMidi, AUsbInterfaceThatMisbehavesIsToldAndNeverSpins) {
     const std::string whole = test::read_file(syx);
     ASSERT_EQ(whole.size(), 64590u);
     const std::string port = "port 1 0 0 io UM-ONE MIDI 1\n";
+    const std::string gone = "the MIDI interface went away (unplugged, or the line hung up)\n";
     struct Case {
         const char* what;
         std::string script;
         int status;
-        size_t on_wire;  // bytes; the whole file when 0
+        size_t on_wire;  // bytes of the file; the whole file when 0
         std::string message;
         std::chrono::milliseconds most;
     };
@@ -243,8 +245,14 @@ TEST_F(RealMidi, AUsbInterfaceThatMisbehavesIsToldAndNeverSpins) {
         {"partial writes and bursts of EAGAIN and EINTR",
          port + "writes partial:3*50 eagain*200 eintr*100 partial:1*500 eagain*40\n", 0, 0, "", 20s},
         {"a slow drain", port + "drain_ms 1500\n", 0, 0, "", 20s},
-        {"unplugged part-way", port + "gone_after 23482\n", 1, 23482,
-         "korvanta: " + syx + ": the MIDI interface went away (unplugged, or the line hung up)\n", 20s},
+        {"unplugged part-way", port + "gone_after 23482\n", 1, 23482, syx + ": " + gone, 5s},
+        {"an I/O error part-way", port + "gone_after 40000 eio\n", 1, 40000, syx + ": " + gone, 5s},
+        // The card stays busy, the program gives up and its own F7 is refused; once the port takes
+        // bytes again the message it left open is ended.
+        {"a stall the send gives up on", port + "stall_after 30000 4800\n", 1, 33125,
+         syx + ": the send was cut short: the MIDI interface stopped taking bytes\n", 20s},
+        {"last bytes that never leave", port + "stall_after 64000 -1\n", 1, 64000,
+         syx + ": the MIDI interface did not take the last 590 bytes of the send\n", 20s},
     };
     for (const Case& c : cases) {
         fs::remove(path("wire.bin"));
@@ -252,8 +260,11 @@ TEST_F(RealMidi, AUsbInterfaceThatMisbehavesIsToldAndNeverSpins) {
             korvanta({"send", "-q", "--no-midi-pacing", "--midi", "alsa:UM-ONE", syx}, fake_alsa(c.script));
         EXPECT_EQ(r.status, c.status) << c.what << ": " << err();
         const std::string wire = test::read_file(path("wire.bin"));
-        EXPECT_EQ(wire, whole.substr(0, c.on_wire ? c.on_wire : whole.size())) << c.what;
-        EXPECT_EQ(err(), c.message) << c.what;
+        std::string expected = whole.substr(0, c.on_wire ? c.on_wire : whole.size());
+        if (c.message.find("cut short") != std::string::npos) expected += '\xF7';
+        EXPECT_EQ(wire.size(), expected.size()) << c.what;
+        EXPECT_TRUE(wire == expected) << c.what;
+        EXPECT_EQ(err(), c.message.empty() ? "" : "korvanta: " + c.message) << c.what;
         EXPECT_LT(r.wall, c.most) << c.what;
         EXPECT_LT(r.cpu, 2.0) << c.what;
     }
@@ -314,3 +325,45 @@ TEST_F(RealMidi, AnOverrunDuringAFetchFailsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+long resident_kib(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A peer that never stops costs no memory: a device that reads endless zeros, and a simulator fed
+// 32 MB of data it never asked for.
+TEST_F(RealMidi, AFloodingPeerCostsNoMemory) {
+    write("connect.txt", std::string(IDLE_SCRIPT) + "key ctrl+a\nwait 2000\n");
+    const Run r = korvanta({"--headless", "--midi", "device:/dev/zero", "--script", path("connect.txt")});
+    EXPECT_EQ(r.status, 0) << err();
+    rusage u;
+    getrusage(RUSAGE_CHILDREN, &u);
+    EXPECT_LT(u.ru_maxrss, 512 * 1024) << "KiB at the most";
+
+    test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off"}, {}, path("sim.txt"));
+    std::string printed;
+    for (int i = 0; i < 500 && printed.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(10ms);
+        printed = test::read_file(path("sim.txt"));
+    }
+    const int fd = open(printed.substr(0, printed.find('\n')).c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(host::make_raw(fd));
+    const std::vector<uint8_t> zeros(1 << 16);
+    ::write(fd, zeros.data(), zeros.size());
+    std::this_thread::sleep_for(200ms);
+    const long before = resident_kib(sim.pid());
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(::write(fd, zeros.data(), zeros.size()), static_cast<ssize_t>(zeros.size()));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LT(resident_kib(sim.pid()) - before, 8 * 1024) << "KiB more after 32 MB";
+    close(fd);
+}

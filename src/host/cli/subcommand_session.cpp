@@ -144,9 +144,18 @@ Session::Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLin
     machine_.set_midi_link(link_.link.get());
     machine_.sound().set_codecs(&codecs_);
     machine_.set_input(&line_wait_);
+    // A line that goes ends the job at once, as a close would, rather than through the program's
+    // time-outs on a card that stays busy.
+    if (link_.line)
+        link_.line->on_change([this](bool gone) {
+            if (!gone) return;
+            line_gone_ = true;
+            machine_.request_close_soon();
+        });
 }
 
 Session::~Session() {
+    if (link_.line) link_.line->on_change(nullptr);
     machine_.set_input(nullptr);
     machine_.set_midi_link(nullptr);
     machine_.sound().set_codecs(nullptr);
@@ -186,14 +195,15 @@ int Session::run(int (*job)(Session& s)) {
         else
             tell("the emulated PC has no display or no memory for the sample");
     } catch (const pc::CloseRequest&) {
-        status = EXIT_STOPPED;
+        status = line_gone_ ? EXIT_FAILED : EXIT_STOPPED;
+        if (line_gone_) tell(line_.files.empty() ? LINE_GONE : line_.files[0] + ": " + LINE_GONE);
     } catch (const pc::ProgramExit& e) {
         status = e.status;
     }
     // A signal that came after the job's last wait is delivered at the end's first call; the end
     // then runs again, as after a close, with nothing left to interrupt it.
     try {
-        subcommand_end(status == EXIT_STOPPED);
+        subcommand_end(status == EXIT_STOPPED || line_gone_);
     } catch (const pc::CloseRequest&) {
         subcommand_end(1);
     }

@@ -74,6 +74,7 @@ class Session {
     OpenedLink link_;
     SoundCodecs codecs_;
     LineWait line_wait_;
+    bool line_gone_ = false;
 };
 
 }  // namespace host

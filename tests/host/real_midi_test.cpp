@@ -72,6 +72,19 @@ class RealMidi : public ::testing::Test {
         return {"LD_PRELOAD=" FAKE_ASOUND, "FAKE_ASOUND_SCRIPT=" + path("alsa.txt"),
                 "FAKE_ASOUND_OUT=" + path("wire.bin"), "ASAN_OPTIONS=verify_asan_link_order=0"};
     }
+    // The pseudo-terminal s612sim printed into sim.txt, or empty.
+    std::string simulator_line() const {
+        std::string printed;
+        for (int i = 0; i < 500 && printed.find('\n') == std::string::npos; ++i) {
+            std::this_thread::sleep_for(10ms);
+            printed = test::read_file(path("sim.txt"));
+        }
+        return printed.substr(0, printed.find('\n'));
+    }
+    static void repoint(const std::string& link, const std::string& target) {
+        fs::remove(link);
+        fs::create_symlink(target, link);
+    }
     // A sample file as the wire carries it: the .SYX of a send.
     std::string syx_file() {
         const std::string syx = path("a.syx");
@@ -133,24 +146,24 @@ TEST_F(RealMidi, ALineThatComesBackIsOpenedAgainAtTheNextConnection) {
             close(first->master);
             sim.emplace(std::vector<std::string>{S612SIM_BINARY, "--pty"}, std::vector<std::string>{},
                         path("sim.txt"));
-            ASSERT_TRUE(test::wait_for_file(path("sim.txt"), 5s));
-            std::string printed;
-            for (int i = 0; i < 500 && printed.find('\n') == std::string::npos; ++i) {
-                std::this_thread::sleep_for(10ms);
-                printed = test::read_file(path("sim.txt"));
-            }
-            fs::remove(link);
-            fs::create_symlink(printed.substr(0, printed.find('\n')), link);
+            repoint(link, simulator_line());
         });
     EXPECT_EQ(r.status, 0) << err();
+    // The connection (its screens drawn, a few requests and replies) costs about as much again
+    // as the idling.
+    EXPECT_LT(r.cpu, 2 * MOST_CPU_SECONDS) << "s of CPU over " << r.wall.count() << " ms";
 }
 
-// A subcommand on a line that hangs up says so at once, in one line, and does not spin.
+// A subcommand on a line that hangs up (after a stray byte) says so at once, in one line, and
+// does not spin.
 TEST_F(RealMidi, ASubcommandWhoseLineHangsUpSaysTheInterfaceWentAway) {
     std::optional<host::Pty> pty = new_pty();
     ASSERT_TRUE(pty);
     const Run r = korvanta({"detect", "--midi", "device:" + pty->slave_path}, {}, [&] {
-        std::this_thread::sleep_for(1000ms);
+        std::this_thread::sleep_for(500ms);
+        const uint8_t fe = 0xFE;
+        ASSERT_EQ(::write(pty->master, &fe, 1), 1);
+        std::this_thread::sleep_for(500ms);
         close(pty->master);
     });
     EXPECT_EQ(r.status, 1);
@@ -159,30 +172,45 @@ TEST_F(RealMidi, ASubcommandWhoseLineHangsUpSaysTheInterfaceWentAway) {
     EXPECT_LT(r.cpu, MOST_CPU_SECONDS) << "s of CPU over " << r.wall.count() << " ms";
 }
 
+// One byte, a hang-up and the line back under its name, in the window: the title says the
+// interface has gone, and is plain again once Check Connection has opened the line again.
 TEST_F(RealMidi, TheWindowIdlesOnAStrayByteAndItsTitleTellsAHangUp) {
     test::VirtualDisplay display;
     ASSERT_FALSE(display.name().empty());
     std::optional<host::Pty> pty = new_pty();
     ASSERT_TRUE(pty);
-    write("idle.txt", IDLE_SCRIPT);
-    bool titled = false;
-    const Run r = korvanta(
-        {"--midi", "device:" + pty->slave_path, "--script", path("idle.txt")}, display.environment(), [&] {
+    const std::string link = path("midi");
+    fs::create_symlink(pty->slave_path, link);
+    write("idle.txt", "waittext \"Korvanta, V 2.00\"\nkey enter\nwaittext \" CONNECTED AT CH 1 \" 20000\n");
+    const auto titled = [&](const std::string& title) {
+        for (int i = 0; i < 100; ++i) {
+            if (test::xdotool(display, {"search", "--name", "^" + title + "$"}) == 0) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    };
+    std::optional<test::ChildProcess> sim;
+    bool gone = false, back = false;
+    const Run r =
+        korvanta({"--midi", "device:" + link, "--script", path("idle.txt")}, display.environment(), [&] {
             std::this_thread::sleep_for(1000ms);
             const uint8_t fe = 0xFE;
             ASSERT_EQ(::write(pty->master, &fe, 1), 1);
             std::this_thread::sleep_for(500ms);
             close(pty->master);
-            for (int i = 0; i < 40 && !titled; ++i) {
-                std::this_thread::sleep_for(50ms);
-                titled = test::xdotool(display,
-                                       {"search", "--name", "^Korvanta - the MIDI interface has gone$"}) == 0;
-            }
+            gone = titled("Korvanta - the MIDI interface has gone");
+            sim.emplace(std::vector<std::string>{S612SIM_BINARY, "--pty"}, std::vector<std::string>{},
+                        path("sim.txt"));
+            repoint(link, simulator_line());
+            EXPECT_EQ(test::focus_and_key(display, "Korvanta - the MIDI interface has gone", "ctrl+a"), 0);
+            back = titled("Korvanta");
         });
     EXPECT_EQ(r.status, 0) << err();
-    EXPECT_TRUE(titled);
-    // The window's start-up (SDL and its GL driver) costs about as much again as the idling.
-    EXPECT_LT(r.cpu, 2 * MOST_CPU_SECONDS) << "s of CPU over " << r.wall.count() << " ms";
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(back);
+    // The window's start-up (SDL and its GL driver) and the connection cost about as much again
+    // as the idling.
+    EXPECT_LT(r.cpu, 3 * MOST_CPU_SECONDS) << "s of CPU over " << r.wall.count() << " ms";
 }
 
 // A line left with hardware flow control, software flow control and cooked mode comes out raw.
@@ -307,12 +335,7 @@ TEST_F(RealMidi, APortByNameGoesBothWaysAndIsNeverAGuess) {
 // with a hole in it.
 TEST_F(RealMidi, AnOverrunDuringAFetchFailsIt) {
     test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off"}, {}, path("sim.txt"));
-    std::string printed;
-    for (int i = 0; i < 500 && printed.find('\n') == std::string::npos; ++i) {
-        std::this_thread::sleep_for(10ms);
-        printed = test::read_file(path("sim.txt"));
-    }
-    const std::string line = printed.substr(0, printed.find('\n'));
+    const std::string line = simulator_line();
     const std::string alsa = "port 1 0 0 io UM-ONE MIDI 1\npeer " + line + "\n";
     Run r = korvanta({"fetch", "-q", "--no-midi-pacing", "--midi", "alsa:UM-ONE", path("b.612")},
                      fake_alsa(alsa));
@@ -349,12 +372,7 @@ TEST_F(RealMidi, AFloodingPeerCostsNoMemory) {
     EXPECT_LT(u.ru_maxrss, 512 * 1024) << "KiB at the most";
 
     test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off"}, {}, path("sim.txt"));
-    std::string printed;
-    for (int i = 0; i < 500 && printed.find('\n') == std::string::npos; ++i) {
-        std::this_thread::sleep_for(10ms);
-        printed = test::read_file(path("sim.txt"));
-    }
-    const int fd = open(printed.substr(0, printed.find('\n')).c_str(), O_RDWR | O_NOCTTY);
+    const int fd = open(simulator_line().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(host::make_raw(fd));
     const std::vector<uint8_t> zeros(1 << 16);

@@ -159,7 +159,7 @@ TEST_F(RealMidi, ALineThatComesBackIsOpenedAgainAtTheNextConnection) {
 TEST_F(RealMidi, ASubcommandWhoseLineHangsUpSaysTheInterfaceWentAway) {
     std::optional<host::Pty> pty = new_pty();
     ASSERT_TRUE(pty);
-    const Run r = korvanta({"detect", "--midi", "device:" + pty->slave_path}, {}, [&] {
+    const Run r = korvanta({"detect", "-q", "--midi", "device:" + pty->slave_path}, {}, [&] {
         std::this_thread::sleep_for(500ms);
         const uint8_t fe = 0xFE;
         ASSERT_EQ(::write(pty->master, &fe, 1), 1);
@@ -316,10 +316,10 @@ TEST_F(RealMidi, APortByNameGoesBothWaysAndIsNeverAGuess) {
     const Case cases[] = {
         {"an output-only port first", "port 1 0 0 o UM-ONE\nport 2 0 0 io UM-ONE MIDI 1\n", 1,
          "korvanta: MIDI on hw:2,0,0\n"},
-        {"two interfaces of one name", "port 1 0 0 io UM-ONE MIDI 1\nport 2 0 0 io UM-ONE MIDI 1\n", 1,
+        {"two interfaces of one name", "port 1 0 0 io UM-ONE MIDI 1\nport 2 0 0 io UM-ONE MIDI 1\n", 2,
          "korvanta: alsa:UM-ONE: more than one port has that in its name: hw:1,0,0 (UM-ONE MIDI 1) "
          "hw:2,0,0 (UM-ONE MIDI 1)\n"},
-        {"no port goes both ways", "port 1 0 0 o UM-ONE\nport 2 0 0 i UM-ONE\n", 1,
+        {"no port goes both ways", "port 1 0 0 o UM-ONE\nport 2 0 0 i UM-ONE\n", 2,
          "korvanta: alsa:UM-ONE: no raw MIDI port that goes both ways has that in its name (see "
          "--list-midi)\n"},
     };

@@ -16,6 +16,7 @@
 
 #include "host/links/device_link.h"
 #include "host/links/pty.h"
+#include "host/links/serial_speed.h"
 #include "support/child_process.h"
 #include "support/virtual_display.h"
 
@@ -384,4 +385,18 @@ TEST_F(RealMidi, AFloodingPeerCostsNoMemory) {
     std::this_thread::sleep_for(200ms);
     EXPECT_LT(resident_kib(sim.pid()) - before, 8 * 1024) << "KiB more after 32 MB";
     close(fd);
+}
+
+// MIDI's 31250 baud is no termios constant: it is set as a number, and read back. A
+// pseudo-terminal keeps a speed as a serial port does, so it stands in for one here.
+TEST(RealMidiLine, AnyBaudIsSetAndReadBack) {
+    std::optional<host::Pty> pty = new_pty();
+    ASSERT_TRUE(pty);
+    const int fd = open(pty->slave_path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(host::is_pty_slave(fd));
+    EXPECT_FALSE(host::is_pty_slave(pty->master));
+    for (unsigned baud : {31250u, 38400u, 9600u}) EXPECT_TRUE(host::set_serial_speed(fd, baud)) << baud;
+    close(fd);
+    close(pty->master);
 }

@@ -7,6 +7,7 @@
 #include "pc/lib/bios.h"
 #include "pc/lib/cpu.h"
 #include "pc/lib/memory.h"
+#include "pc/lib/sound.h"
 #include "pc/mpu401.h"
 #include "support/test_machine.h"
 
@@ -46,6 +47,13 @@ void main_loop_pass() {
     test_for_a_key();
     snapshot_flags();
     read_the_tick_word();
+}
+// The program's main loop as it stands: the host's requests (a dropped file, F12) looked at too.
+void main_loop_with_requests() {
+    main_loop_pass();
+    char path[64];
+    pc::sound_dropped_file(path, sizeof path);
+    pc::sound_listen_requested();
 }
 // A wait on the card that also watches the clock.
 void card_and_clock() {
@@ -87,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PollLoop{"key", test_for_a_key, true}, PollLoop{"status", read_the_card_status, true},
                       PollLoop{"dataarea", read_the_tick_word, true},
                       PollLoop{"mainloop", main_loop_pass, true},
+                      PollLoop{"requests", main_loop_with_requests, true},
                       PollLoop{"cardandclock", card_and_clock, true},
                       PollLoop{"drawing", draw_between, false}),
     [](const ::testing::TestParamInfo<PollLoop>& p) { return std::string(p.param.name); });

@@ -72,9 +72,13 @@ int32_t sound_encode(uint8_t container, const int16_t* values, uint16_t count, u
     return static_cast<int32_t>(bytes.size());
 }
 
+// The host's requests are looks a main loop makes each pass: finding none is nothing new.
 int16_t sound_dropped_file(char* path, uint16_t bytes) {
-    Machine& m = platform_call();
-    if (!m.sound().drop_waiting()) return 0;
+    Machine& m = platform_look();
+    if (!m.sound().drop_waiting()) {
+        m.nothing_new();
+        return 0;
+    }
     const std::string host_path = m.sound().take_drop();
     std::optional<std::string> dos_path = m.dos().drives().dos_path_of(host_path);
     if (!dos_path) dos_path = m.dos().drives().through_spare(host_path);
@@ -87,7 +91,10 @@ int16_t sound_dropped_file(char* path, uint16_t bytes) {
 }
 
 int16_t sound_listen_requested() {
-    return service().take_listen() ? 1 : 0;
+    Machine& m = platform_look();
+    if (m.sound().take_listen()) return 1;
+    m.nothing_new();
+    return 0;
 }
 
 int16_t sound_play(const int16_t* values, uint16_t count) {

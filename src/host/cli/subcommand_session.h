@@ -23,6 +23,7 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     const SubcommandLine& line() const { return line_; }
+    pc::Machine& machine() { return machine_; }
     // The job between the program's start and end: its status, 130 when Ctrl-C stopped it.
     int run(int (*job)(Session& s));
 

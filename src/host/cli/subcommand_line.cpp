@@ -35,6 +35,9 @@ const SubcommandRow SUBCOMMANDS[] = {
     {"play", "FILE", "listen to a sample file as the S612 would play it, as F12 does in the window", 1, 1,
      "korvanta play piano.612"},
     {"detect", "", "find the S612's channel, as auto-connection does, and print it", 0, 0, "korvanta detect"},
+    {"library", "DIR... [--dupes|--find TEXT|--json|--sheet OUT/]",
+     "catalogue the sample files under folders: duplicates across formats, a contact sheet", 1, MANY,
+     "korvanta library ~/samples --dupes"},
 };
 
 const SubcommandRow* find_subcommand(const std::string& name) {

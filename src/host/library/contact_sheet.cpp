@@ -87,7 +87,7 @@ bool card_files(Session& session, const std::string& folder, Card& card, std::st
     return error.empty();
 }
 
-std::string card_html(const Card& card) {
+std::string card_html(const Card& card, uint32_t rate) {
     const LibraryEntry& first = *card.files[0];
     const std::string hash = first.store_hash;
     std::string html =
@@ -95,8 +95,9 @@ std::string card_html(const Card& card) {
     html += "<img src=\"" + hash + ".png\" width=\"" + std::to_string(card.width) + "\" height=\"" +
             std::to_string(card.height) + "\" alt=\"waveform of " + html_text(card.name) + "\">\n";
     char facts[160];
-    std::snprintf(facts, sizeof facts, "%u samples; peak %s, rms %s", first.samples,
-                  dbfs_text(first.peak_dbfs).c_str(), dbfs_text(first.rms_dbfs).c_str());
+    std::snprintf(facts, sizeof facts, "%u samples, %.3f s at %u Hz; peak %s, rms %s", first.samples,
+                  static_cast<double>(first.samples) / rate, rate, dbfs_text(first.peak_dbfs).c_str(),
+                  dbfs_text(first.rms_dbfs).c_str());
     html += "<p class=\"facts\">" + html_text(facts) + "</p>\n<ul>\n";
     for (const LibraryEntry* e : card.files)
         html += "<li><span class=\"format\">" + html_text(e->format) + "</span> " + html_text(e->path) +
@@ -126,7 +127,7 @@ bool write_sheet(Session& session, const std::string& folder, const std::vector<
     page += "<h1>Korvanta library: " + std::to_string(cards.size()) + " samples</h1>\n";
     for (Card& card : cards) {
         if (!card_files(session, folder, card, error)) return false;
-        page += card_html(card);
+        page += card_html(card, session.machine().config().sound_rate);
     }
     page += "</body>\n</html>\n";
     const std::string index = folder + "/index.html";

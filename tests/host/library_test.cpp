@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/smp_file.h"
 #include "support/sound_files.h"
 
 namespace {
@@ -46,18 +47,6 @@ std::string snare_612(int phase = 0) {
 // Silence: no level at all.
 std::string hat_612() {
     return file_612(0x70, [](int) { return 2048; });
-}
-
-// A .SMP file of `count` 16-bit points of a ramp, its 116-byte header and 215-byte trailer.
-std::string pad_smp(int32_t count) {
-    std::string file(116, '\0');
-    file.replace(0, 12, "TEST SAMPLES");
-    for (int i = 0; i < 4; ++i) file[112 + i] = static_cast<char>(count >> (8 * i));
-    for (int32_t i = 0; i < count; ++i) {
-        const auto p = static_cast<uint16_t>((i % 2000 - 1000) * 16);
-        file += {static_cast<char>(p & 0xFF), static_cast<char>(p >> 8)};
-    }
-    return file + std::string(215, '\0');
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -120,7 +109,7 @@ class Library : public ::testing::Test {
         put("kick.612", kick_612());
         put("snare.612", snare_612());
         put("hat.612", hat_612());
-        put("pad.smp", pad_smp(20000));
+        put("pad.smp", test::smp_ramp(20000));
         put("broken.612", std::string(1200, 'x'));
         ASSERT_EQ(korvanta({"convert", lib_ + "/kick.612", "-o", lib_ + "/old disks/KICK.SYX", "-q"}), 0)
             << err();
@@ -237,6 +226,22 @@ TEST_F(Library, TheCatalogueLivesUnderXdgDataHome) {
     std::vector<std::string> kept;
     for (const auto& e : fs::directory_iterator(dir_ + "/data/korvanta")) kept.push_back(e.path().filename());
     EXPECT_EQ(kept, std::vector<std::string>{"library.sqlite"});
+}
+
+// A file whose DOS path would pass DOS's 127 characters cannot be opened on the emulated PC: it
+// is listed with that reason, and the scan goes on.
+TEST_F(Library, AFileTooDeepForDosIsListedWithWhy) {
+    std::string deep = "deep";
+    for (int i = 0; i < 15; ++i) deep += "/folder number " + std::to_string(i);
+    fs::create_directories(lib_ + "/" + deep);
+    put(deep + "/kick.612", kick_612());
+    put("kick.612", kick_612());
+    ASSERT_EQ(library(), 0) << err();
+    EXPECT_EQ(stats(), "2 files: 2 read (1 unreadable), 0 unchanged, 0 dropped");
+    EXPECT_EQ(line_of(deep + "/kick.612").find("unreadable: too deep for the emulated PC: its DOS path is "),
+              0u)
+        << out();
+    EXPECT_EQ(line_of("kick.612").find("612  "), 0u) << out();
 }
 
 // Killed at any moment, a scan leaves the catalogue as it was or complete, and the next one works.

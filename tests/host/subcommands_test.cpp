@@ -16,6 +16,7 @@
 
 #include "host/links/pty.h"
 #include "support/child_process.h"
+#include "support/smp_file.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ std::string sample_612() {
 
 // A .SMP file of `count` 16-bit points of a ramp, with its 116-byte header and 215-byte trailer.
 std::string sample_smp(int32_t count) {
-    std::string file(116, '\0');
-    file.replace(0, 12, "TEST SAMPLES");
-    for (int i = 0; i < 4; ++i) file[112 + i] = static_cast<char>(count >> (8 * i));
-    for (int32_t i = 0; i < count; ++i) {
-        const auto p = static_cast<uint16_t>((i % 2000 - 1000) * 16);
-        file += {static_cast<char>(p & 0xFF), static_cast<char>(p >> 8)};
-    }
-    return file + std::string(215, '\0');
+    return test::smp_ramp(count);
 }
 
 class Subcommands : public ::testing::Test {

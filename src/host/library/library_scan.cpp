@@ -21,6 +21,8 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr double FULL_SCALE = 2048;  // 12-bit steps from the zero line to full scale
 constexpr uint32_t STORE_SAMPLES = 32256;
+// The longest path DOS takes, drive and all; a file deeper down is listed as unreadable with why.
+constexpr size_t DOS_PATH_LIMIT = 127;
 
 struct FoundFile {
     std::string path;
@@ -131,6 +133,9 @@ LibraryEntry read_entry(Session& session, const FoundFile& file, const SoundFact
     const char* format = "";
     if (!dos) {
         e.error = session.path_error(file.path);
+    } else if (dos->size() > DOS_PATH_LIMIT) {
+        e.error = "too deep for the emulated PC: its DOS path is " + std::to_string(dos->size()) +
+                  " characters, DOS takes 127";
     } else if (!subcommand_read_by_content(dos->c_str(), &format)) {
         e.error = subcommand_reason();
         if (e.error.empty()) e.error = "cannot be read";

@@ -28,11 +28,14 @@ int32_t little_32(const uint8_t* b) {
                                 static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
 }
 
-bool smp_sized(const FileFront& front) {
+// The points and the trailer fill the file exactly; a file named .SMP may hold more after them,
+// as the reader allows.
+bool smp_sized(const FileFront& front, const char* path) {
     if (front.read < SMP_HEADER_BYTES) return false;
     const int32_t points = little_32(front.bytes + SMP_COUNT_AT);
     const int64_t expected = SMP_HEADER_BYTES + 2 * static_cast<int64_t>(points) + SMP_TRAILER_BYTES;
-    return points > 0 && expected == front.size;
+    if (points <= 0 || expected > front.size) return false;
+    return expected == front.size || sample_format_of(path).read == sample_format_for(".SMP").read;
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ const SampleFormat& sample_format_by_content(const char* path) {
     if (!front_read(path, &front)) return sample_format_of(path);
     if (front.read >= 2 && front.bytes[0] == SYSEX_START && front.bytes[1] == AKAI_ID)
         return sample_format_for(".SYX");
-    if (smp_sized(front)) return sample_format_for(".SMP");
+    if (smp_sized(front, path)) return sample_format_for(".SMP");
     if (front.size == static_cast<int32_t>(FILE_612_BYTES)) return sample_format_for(".612");
     return sample_format_for("");
 }

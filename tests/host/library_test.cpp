@@ -228,6 +228,23 @@ TEST_F(Library, TheCatalogueLivesUnderXdgDataHome) {
     EXPECT_EQ(kept, std::vector<std::string>{"library.sqlite"});
 }
 
+// The readers are chosen by what the files hold, whatever their names say.
+TEST_F(Library, FormatsAreKnownByContentNotByName) {
+    make_library();
+    fs::rename(lib_ + "/old disks/KICK.SYX", lib_ + "/kick dump.bin");
+    fs::rename(lib_ + "/hat.612", lib_ + "/hat");
+    fs::rename(lib_ + "/long.wav", lib_ + "/long.612");
+    fs::rename(lib_ + "/pad.smp", lib_ + "/pad.dat");
+    put("more.smp", test::smp_ramp(2000) + "more after the trailer");
+    ASSERT_EQ(library(), 0) << err();
+    EXPECT_EQ(line_of("kick dump.bin").find("SYX  "), 0u) << out();
+    EXPECT_EQ(hash_in(line_of("kick dump.bin")), hash_in(line_of("kick.612")));
+    EXPECT_EQ(line_of("hat").find("612  "), 0u) << out();
+    EXPECT_EQ(line_of("long.612").find("WAV  "), 0u) << out();
+    EXPECT_EQ(line_of("pad.dat").find("SMP  "), 0u) << out();
+    EXPECT_EQ(line_of("more.smp").find("SMP  "), 0u) << out();
+}
+
 // A file whose DOS path would pass DOS's 127 characters cannot be opened on the emulated PC: it
 // is listed with that reason, and the scan goes on.
 TEST_F(Library, AFileTooDeepForDosIsListedWithWhy) {

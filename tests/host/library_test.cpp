@@ -333,6 +333,7 @@ TEST_F(Library, BadCommandLinesAreUsageErrors) {
         {{"library", lib_, "--find"}, "--find needs a value"},
         {{"library", file}, "library: " + file + ": not a folder"},
         {{"library", dir_ + "/none"}, "library: " + dir_ + "/none: not a folder"},
+        {{"library", lib_, "--sheet", dir_}, "library: --sheet " + dir_ + " would hold the folder " + lib_},
     };
     for (const UsageCase& c : cases) {
         EXPECT_EQ(korvanta(c.args), 2) << c.error;

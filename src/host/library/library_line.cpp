@@ -95,6 +95,10 @@ std::string check_dirs(const LibraryLine& line) {
         std::error_code ec;
         if (!fs::is_directory(d, ec)) return "library: " + d + ": not a folder";
     }
+    for (const std::string& d : line.dirs)
+        if (!line.sheet.empty() && inside(d, line.sheet))
+            return "library: --sheet " + line.sheet + " would hold the folder " + d +
+                   "; give a folder of its own";
     if (line.db.empty()) return "library: no HOME or XDG_DATA_HOME for the catalogue; give --db FILE";
     return {};
 }

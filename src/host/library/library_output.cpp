@@ -49,10 +49,10 @@ std::string json_string(const std::string& s) {
     return out + '"';
 }
 
-std::string json_number(const std::optional<double>& v) {
+std::string json_number(const std::optional<double>& v, int decimals = 2) {
     if (!v) return "null";
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", *v);
+    std::snprintf(text, sizeof text, "%.*f", decimals, *v);
     return text;
 }
 
@@ -124,7 +124,8 @@ void print_json(const std::vector<LibraryEntry>& entries, std::FILE* out) {
             json_number(e.peak_dbfs).c_str(), json_number(e.rms_dbfs).c_str(),
             json_count(sound, e.rate).c_str(), json_count(sound, e.channels).c_str(),
             json_count(sound, e.frames).c_str(),
-            json_number(sound ? std::optional<double>(static_cast<double>(e.frames) / e.rate) : std::nullopt)
+            json_number(sound ? std::optional<double>(static_cast<double>(e.frames) / e.rate) : std::nullopt,
+                        6)
                 .c_str(),
             json_count(sound, e.taken).c_str(), json_count(sound, e.cut).c_str());
     }

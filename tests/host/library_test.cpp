@@ -358,6 +358,7 @@ TEST_F(Library, TheContactSheetLoadsInABrowser) {
     if (!test::on_path("chromium")) GTEST_SKIP() << "no chromium on PATH (tools/packages.sh installs it)";
     make_library();
     ASSERT_EQ(library({"--sheet", dir_ + "/sheet/"}), 0) << err();
+    EXPECT_EQ(out(), dir_ + "/sheet/index.html\n");
     // kick, long, pad, snare and hat: five samples, the names in order, the duplicates on one card.
     const std::string page = test::read_file(dir_ + "/sheet/index.html");
     EXPECT_EQ(page.find("<script"), std::string::npos);

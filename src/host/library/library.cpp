@@ -64,6 +64,7 @@ int library_job(Session& session) {
         fail(error);
         return EXIT_FAILED;
     }
+    std::printf("%s/index.html\n", line.sheet.c_str());
     return EXIT_DONE;
 }
 

@@ -1,6 +1,7 @@
 // korvanta library as a user runs it: the built binary over a library of real files made here,
 // the catalogue in a file of the test's folder, the contact sheet loaded by a real browser.
 #include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -316,6 +317,29 @@ TEST_F(Library, TwoScansAtOnceLeaveOneWholeCatalogue) {
     ASSERT_EQ(library(), 0);
     EXPECT_EQ(stats(), "60 files: 0 read (0 unreadable), 60 unchanged, 0 dropped");
     EXPECT_EQ(lines_of(out()).size(), 60u);
+}
+
+// Another process holding the catalogue's lock: a scan waits for it, and says the catalogue is
+// busy when it is not let go within the scan's 10 s.
+TEST_F(Library, AScanWaitsForAnotherHoldingTheCatalogueOrSaysItIsBusy) {
+    put("kick.612", kick_612());
+    ASSERT_EQ(library(), 0) << err();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ + "/catalogue.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        test::ChildProcess scan({KORVANTA_BINARY, "library", lib_, "--db", dir_ + "/catalogue.sqlite"}, {},
+                                dir_ + "/out.txt", dir_ + "/err.txt");
+        std::this_thread::sleep_for(500ms);
+        ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(scan.wait(60s), 0) << err();
+        EXPECT_EQ(stats(), "1 files: 0 read (0 unreadable), 1 unchanged, 0 dropped");
+    }
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(library(), 1);
+    EXPECT_NE(err().find("the catalogue is busy"), std::string::npos) << err();
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 struct UsageCase {

@@ -8,6 +8,7 @@
 #include "data/file_panels.h"
 #include "data/midi_windows.h"
 #include "files/format_by_content.h"
+#include "files/safe_save.h"
 #include "files/sample_formats.h"
 #include "frame/program_load.h"
 #include "frame/program_state.h"
@@ -75,6 +76,11 @@ int subcommand_read_by_content(const char* dos_path, const char** format) {
 int subcommand_play() {
     report_clear();
     return step_end(sample_listen(), NO_SOUND_OUTPUT_TEXT);
+}
+
+int subcommand_may_write(const char* dos_path) {
+    report_clear();
+    return save_allowed(dos_path);
 }
 
 int subcommand_write(const char* dos_path) {

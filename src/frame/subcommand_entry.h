@@ -29,6 +29,9 @@ int subcommand_read(const char* dos_path);
 // The same, its reader chosen by the file's bytes, whatever its name; `format` gets the extension
 // of the reader's format (".612", ".SYX", ".SMP"), "" for the sound file reader.
 int subcommand_read_by_content(const char* dos_path, const char** format);
+// 1 when the file at `dos_path` (absent or not) may be saved over, by the rule a save in the window
+// obeys: a read-only file or a directory may not.
+int subcommand_may_write(const char* dos_path);
 // The sample in memory to a file, its writer chosen by the extension.
 int subcommand_write(const char* dos_path);
 int subcommand_send();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -374,6 +375,33 @@ TEST_F(Library, ACatalogueThatIsNoDatabaseIsRefusedAndKept) {
     EXPECT_EQ(korvanta({"library", lib_, "--db", dir_ + "/notes.txt"}), 1);
     EXPECT_NE(err().find("notes.txt: "), std::string::npos) << err();
     EXPECT_EQ(test::read_file(dir_ + "/notes.txt"), "my notes, not a database\n");
+}
+
+// A sheet made again keeps the files of the samples it had, named by their hash, and follows the
+// catalogue: a sample that is gone has no card. Nothing is left in its work folder.
+TEST_F(Library, ASheetMadeAgainKeepsItsFilesAndFollowsTheCatalogue) {
+    put("kick.612", kick_612());
+    put("hat.612", hat_612());
+    const std::string sheet = dir_ + "/sheet";
+    ASSERT_EQ(library({"--sheet", sheet}), 0) << err();
+    std::vector<std::string> made;
+    for (const auto& e : fs::directory_iterator(sheet)) made.push_back(e.path().filename());
+    std::sort(made.begin(), made.end());
+    ASSERT_EQ(made.size(), 5u);  // index.html and a picture and a preview a sample
+    EXPECT_EQ(made.back(), "index.html");
+    // The picture of kick's card, as the first page names it.
+    const std::string first = test::read_file(sheet + "/index.html");
+    const size_t src = first.find("src=\"", first.find("<h2>kick.612</h2>")) + 5;
+    const std::string picture = sheet + "/" + first.substr(src, first.find('"', src) - src);
+    ASSERT_TRUE(fs::exists(picture)) << picture;
+    const auto written = fs::last_write_time(picture);
+    fs::remove(lib_ + "/hat.612");
+    ASSERT_EQ(library({"--sheet", sheet}), 0) << err();
+    const std::string page = test::read_file(sheet + "/index.html");
+    EXPECT_NE(page.find("<h2>kick.612</h2>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<h2>hat.612</h2>"), std::string::npos) << page;
+    EXPECT_EQ(fs::last_write_time(picture), written);
+    EXPECT_FALSE(fs::exists(sheet + "/.writing"));
 }
 
 // The contact sheet in headless Chromium, from disk: a copy of the page with a probe script that

@@ -67,9 +67,31 @@ pc::Frame band_of(const pc::Frame& screen, int top, int bottom) {
     return band;
 }
 
-// The picture and the preview of the card's sample, from the first of its files that still reads.
+// A file written whole in the work folder takes its place in the sheet in one step.
+bool move_in(const std::string& folder, const std::string& name, std::string& error) {
+    std::error_code ec;
+    fs::rename(sheet_work_folder(folder) + "/" + name, folder + "/" + name, ec);
+    if (ec) error = folder + "/" + name + ": " + ec.message();
+    return !ec;
+}
+
+// A card's two files from an earlier sheet: they are named by the store's hash, and a file is only
+// ever moved into the sheet whole.
+bool kept_from_before(const std::string& folder, Card& card) {
+    const std::string base = folder + "/" + card.files[0]->store_hash;
+    std::error_code ec;
+    if (!fs::exists(base + ".wav", ec)) return false;
+    const std::optional<pc::Frame> picture = read_png(base + ".png");
+    if (!picture) return false;
+    card.width = picture->width;
+    card.height = picture->height;
+    return true;
+}
+
+// The picture and the preview of the card's sample, from the first of its files that still reads,
+// written in the work folder (few files: DOS lists a folder for every file it makes) and moved in.
 bool card_files(Session& session, const std::string& folder, Card& card, std::string& error) {
-    const std::string hash = card.files[0]->store_hash;
+    if (kept_from_before(folder, card)) return true;
     const auto reads = std::find_if(card.files.begin(), card.files.end(),
                                     [&](const LibraryEntry* e) { return read_again(session, e->path); });
     if (reads == card.files.end()) {
@@ -81,10 +103,14 @@ bool card_files(Session& session, const std::string& folder, Card& card, std::st
     const pc::Frame band = band_of(session.machine().render(false), top, bottom);
     card.width = band.width;
     card.height = band.height;
-    if (!write_png(folder + "/" + hash + ".png", band, error)) return false;
-    error = session.write(folder + "/" + hash + ".wav");
-    if (!error.empty()) error = folder + "/" + hash + ".wav: " + error;
-    return error.empty();
+    const std::string hash = card.files[0]->store_hash, work = sheet_work_folder(folder);
+    if (!write_png(work + "/" + hash + ".png", band, error)) return false;
+    error = session.write(work + "/" + hash + ".wav");
+    if (!error.empty()) {
+        error = folder + "/" + hash + ".wav: " + error;
+        return false;
+    }
+    return move_in(folder, hash + ".png", error) && move_in(folder, hash + ".wav", error);
 }
 
 std::string card_html(const Card& card, uint32_t rate) {
@@ -120,6 +146,10 @@ constexpr const char* PAGE_HEAD =
 
 }  // namespace
 
+std::string sheet_work_folder(const std::string& folder) {
+    return folder + "/.writing";
+}
+
 bool write_sheet(Session& session, const std::string& folder, const std::vector<LibraryEntry>& entries,
                  std::string& error) {
     std::vector<Card> cards = cards_by_name(entries);
@@ -130,15 +160,14 @@ bool write_sheet(Session& session, const std::string& folder, const std::vector<
         page += card_html(card, session.machine().config().sound_rate);
     }
     page += "</body>\n</html>\n";
-    const std::string index = folder + "/index.html";
-    std::ofstream out(index, std::ios::binary | std::ios::trunc);
+    std::ofstream out(sheet_work_folder(folder) + "/index.html", std::ios::binary | std::ios::trunc);
     out << page;
     out.close();
-    if (!out) {
-        error = index + ": cannot be written";
-        return false;
-    }
-    return true;
+    if (!out) error = folder + "/index.html: cannot be written";
+    const bool ok = out && move_in(folder, "index.html", error);
+    std::error_code ec;
+    fs::remove(sheet_work_folder(folder), ec);
+    return ok;
 }
 
 }  // namespace host

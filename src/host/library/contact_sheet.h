@@ -11,6 +11,9 @@
 
 namespace host {
 
+// The folder inside the sheet's where its files are written before they are moved in; the run
+// makes it before the emulated PC starts, so that it is on a drive.
+std::string sheet_work_folder(const std::string& folder);
 // False, with the reason in `error`, when the folder or a file of it cannot be written.
 bool write_sheet(Session& session, const std::string& folder, const std::vector<LibraryEntry>& entries,
                  std::string& error);

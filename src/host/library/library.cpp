@@ -73,8 +73,8 @@ std::string make_folders(const LibraryLine& line, SubcommandLine& sub) {
     for (const std::string& d : line.dirs) sub.files.push_back(d + "/");
     std::vector<std::string> made = {fs::path(line.db).parent_path().string()};
     if (!line.sheet.empty()) {
-        made.push_back(line.sheet);
-        sub.files.push_back(line.sheet + "/");
+        made.push_back(sheet_work_folder(line.sheet));
+        sub.files.push_back(sheet_work_folder(line.sheet) + "/");
     }
     for (const std::string& folder : made) {
         std::error_code ec;

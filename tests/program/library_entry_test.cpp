@@ -47,37 +47,40 @@ TEST_F(LibraryEntries, AFileIsReadByWhatItHoldsWhateverItsName) {
     subcommand_end();
 }
 
-// At zoom 1 the whole store spans columns 0 to 638; column 639 keeps the red frame line only.
-TEST_F(LibraryEntries, TheWaveformIsTheWholeStoreInTheViewsBand) {
-    ASSERT_TRUE(subcommand_start(0));
-    int16_t top = 0, bottom = 0;
-    subcommand_waveform(&top, &bottom);
-    EXPECT_EQ(top, 56);
-    EXPECT_EQ(bottom, 323);
-    const pc::Frame screen = t.machine.render(false);
-    // Silence: the trace runs along the middle line at y 189.
-    EXPECT_EQ(screen.pixels[189 * 640 + 638], 0xFFFFFFu);  // a sample point, white
-    EXPECT_EQ(screen.pixels[189 * 640 + 639], 0xAA0000u);  // the frame line, red
-    subcommand_end();
-}
+struct BandCase {
+    pc::Adapter adapter;
+    int16_t top, bottom;  // the band the view draws in
+    int middle;           // the zero line
+    uint32_t frame_line;  // its colour
+};
 
-pc::MachineConfig cga() {
+pc::MachineConfig on(pc::Adapter adapter) {
     pc::MachineConfig config;
-    config.adapter = pc::Adapter::Cga;
+    config.adapter = adapter;
     return config;
 }
 
-struct CgaLibraryEntries : LibraryEntries {
-    CgaLibraryEntries() : LibraryEntries(cga()) {}
+struct WaveformBand : LibraryEntries, ::testing::WithParamInterface<BandCase> {
+    WaveformBand() : LibraryEntries(on(GetParam().adapter)) {}
 };
 
-TEST_F(CgaLibraryEntries, TheTwoColourBandIsItsOwn) {
+// At zoom 1 the whole store spans columns 0 to 638; column 639 keeps the frame line only. Silence:
+// the trace runs along the zero line.
+TEST_P(WaveformBand, IsTheWholeStoreInTheViewsBand) {
+    const BandCase c = GetParam();
     ASSERT_TRUE(subcommand_start(0));
     int16_t top = 0, bottom = 0;
     subcommand_waveform(&top, &bottom);
-    EXPECT_EQ(top, 48);
-    EXPECT_EQ(bottom, 187);
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(bottom, c.bottom);
+    const pc::Frame screen = t.machine.render(false);
+    EXPECT_EQ(screen.pixels[c.middle * 640 + 638], 0xFFFFFFu);  // a sample point, white
+    EXPECT_EQ(screen.pixels[c.middle * 640 + 639], c.frame_line);
     subcommand_end();
 }
+
+INSTANTIATE_TEST_SUITE_P(Adapters, WaveformBand,
+                         ::testing::Values(BandCase{pc::Adapter::Vga, 56, 323, 189, 0xAA0000},
+                                           BandCase{pc::Adapter::Cga, 48, 187, 117, 0xFFFFFF}));
 
 }  // namespace

@@ -75,7 +75,8 @@ int subcommand_read_by_content(const char* dos_path, const char** format) {
 
 int subcommand_play() {
     report_clear();
-    return step_end(sample_listen(), NO_SOUND_OUTPUT_TEXT);
+    const uint8_t listened = sample_listen();
+    return step_end(listened == LISTEN_PLAYED, listen_failure_text(listened));
 }
 
 int subcommand_may_write(const char* dos_path) {
@@ -98,9 +99,12 @@ int subcommand_fetch() {
     return transfer_end(sample_fetch(), &read_error_window);
 }
 
-int subcommand_detect() {
+int subcommand_detect(void (*trying)(uint8_t channel)) {
     report_clear();
-    return channel_find();
+    channel_scan_notice = trying;
+    const int found = channel_find();
+    channel_scan_notice = nullptr;
+    return found;
 }
 
 uint8_t subcommand_channel() {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/smp_file.h"
 #include "support/sound_files.h"
+#include "support/subcommand_fixture.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ class Library : public ::testing::Test {
         put("kick.612", kick_612());
         put("snare.612", snare_612());
         put("hat.612", hat_612());
-        put("pad.smp", test::smp_ramp(20000));
+        put("pad.smp", test::sample_smp(20000));
         put("broken.612", std::string(1200, 'x'));
         ASSERT_EQ(korvanta({"convert", lib_ + "/kick.612", "-o", lib_ + "/old disks/KICK.SYX", "-q"}), 0)
             << err();
@@ -237,7 +237,7 @@ TEST_F(Library, FormatsAreKnownByContentNotByName) {
     fs::rename(lib_ + "/hat.612", lib_ + "/hat");
     fs::rename(lib_ + "/long.wav", lib_ + "/long.612");
     fs::rename(lib_ + "/pad.smp", lib_ + "/pad.dat");
-    put("more.smp", test::smp_ramp(2000) + "more after the trailer");
+    put("more.smp", test::sample_smp(2000) + "more after the trailer");
     ASSERT_EQ(library(), 0) << err();
     EXPECT_EQ(line_of("kick dump.bin").find("SYX  "), 0u) << out();
     EXPECT_EQ(hash_in(line_of("kick dump.bin")), hash_in(line_of("kick.612")));
@@ -247,20 +247,17 @@ TEST_F(Library, FormatsAreKnownByContentNotByName) {
     EXPECT_EQ(line_of("more.smp").find("SMP  "), 0u) << out();
 }
 
-// A file whose DOS path would pass DOS's 127 characters cannot be opened on the emulated PC: it
-// is listed with that reason, and the scan goes on.
-TEST_F(Library, AFileTooDeepForDosIsListedWithWhy) {
+// A file deeper in folders than a DOS path reaches (127 characters) is read all the same.
+TEST_F(Library, AFileDeeperThanADosPathReachesIsRead) {
     std::string deep = "deep";
     for (int i = 0; i < 15; ++i) deep += "/folder number " + std::to_string(i);
     fs::create_directories(lib_ + "/" + deep);
     put(deep + "/kick.612", kick_612());
     put("kick.612", kick_612());
     ASSERT_EQ(library(), 0) << err();
-    EXPECT_EQ(stats(), "2 files: 2 read (1 unreadable), 0 unchanged, 0 dropped");
-    EXPECT_EQ(line_of(deep + "/kick.612").find("unreadable: too deep for the emulated PC: its DOS path is "),
-              0u)
-        << out();
-    EXPECT_EQ(line_of("kick.612").find("612  "), 0u) << out();
+    EXPECT_EQ(stats(), "2 files: 2 read (0 unreadable), 0 unchanged, 0 dropped");
+    EXPECT_EQ(line_of(deep + "/kick.612").find("612  "), 0u) << out();
+    EXPECT_EQ(hash_in(line_of(deep + "/kick.612")), hash_in(line_of("kick.612"))) << out();
 }
 
 // Killed at any moment, a scan leaves the catalogue as it was or complete, and the next one works.
@@ -354,6 +351,7 @@ TEST_F(Library, BadCommandLinesAreUsageErrors) {
     const UsageCase cases[] = {
         {{"library"}, "library: a folder is missing"},
         {{"library", lib_, "--bogus"}, "library: unknown option --bogus"},
+        {{"--rate", "16000", "library", lib_}, "library: unknown option --rate"},
         {{"library", lib_, "--dupes", "--json"}, "library: give one of --dupes, --find, --json and --sheet"},
         {{"library", lib_, "--find"}, "--find needs a value"},
         {{"library", file}, "library: " + file + ": not a folder"},

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/cli/subcommand_line.h"
 #include "host/cli/subcommands.h"
 #include "host/library/contact_sheet.h"
 #include "host/library/library_output.h"
@@ -86,12 +87,18 @@ std::string make_folders(const LibraryLine& line, SubcommandLine& sub) {
 
 }  // namespace
 
+bool is_library_line(const std::vector<std::string>& args) {
+    const std::optional<size_t> word = subcommand_word(args);
+    return word && args[*word] == "library";
+}
+
 int run_library(const std::vector<std::string>& args, char** envp) {
     std::vector<std::string> environment;
     for (char** e = envp; e && *e; ++e) environment.emplace_back(*e);
     std::error_code ec;
-    const ParsedLibrary parsed = parse_library(std::vector<std::string>(args.begin() + 1, args.end()),
-                                               fs::current_path(ec).string(), environment);
+    std::vector<std::string> rest = args;
+    rest.erase(rest.begin() + static_cast<ptrdiff_t>(*subcommand_word(args)));
+    const ParsedLibrary parsed = parse_library(rest, fs::current_path(ec).string(), environment);
     if (!parsed.error.empty()) {
         fail(parsed.error);
         return EXIT_BAD_USAGE;

@@ -7,7 +7,10 @@
 
 namespace host {
 
-// `args` from the word "library" on; `envp` is the host's environment, null-ended.
+// True when the command line (without the program's name) is korvanta library's, its word
+// wherever the subcommands' word may stand.
+bool is_library_line(const std::vector<std::string>& args);
+// `args` without the program's name; `envp` is the host's environment, null-ended.
 int run_library(const std::vector<std::string>& args, char** envp);
 
 }  // namespace host

@@ -10,7 +10,6 @@
 #include <map>
 
 #include "frame/subcommand_entry.h"
-#include "host/library/sound_facts.h"
 
 namespace host {
 
@@ -21,8 +20,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr double FULL_SCALE = 2048;  // 12-bit steps from the zero line to full scale
 constexpr uint32_t STORE_SAMPLES = 32256;
-// The longest path DOS takes, drive and all; a file deeper down is listed as unreadable with why.
-constexpr size_t DOS_PATH_LIMIT = 127;
 
 struct FoundFile {
     std::string path;
@@ -106,17 +103,17 @@ std::optional<double> dbfs(double level) {
 }
 
 // What the sample in memory is, read from `format`'s reader.
-void describe(LibraryEntry& e, const char* format, const SoundFacts& facts) {
+void describe(LibraryEntry& e, const char* format, const ImportFacts& facts) {
     SubcommandInfo info;
     subcommand_info(&info);
-    e.format = *format ? format + 1 : facts.info().format;
+    e.format = *format ? format + 1 : facts.info.format;
     e.store_hash = store_hash();
     e.settings_hash = hash_hex(info.settings, sizeof info.settings);
     e.samples = info.samples;
     e.peak_dbfs = dbfs(info.peak);
     e.rms_dbfs = dbfs(info.rms);
-    if (*format) return;
-    const pc::SoundFileInfo& source = facts.info();
+    if (*format || !facts.opened) return;
+    const pc::SoundFileInfo& source = facts.info;
     e.rate = source.rate;
     e.channels = source.channels;
     e.frames = source.frames;
@@ -124,7 +121,7 @@ void describe(LibraryEntry& e, const char* format, const SoundFacts& facts) {
     e.cut = source.total - e.taken;
 }
 
-LibraryEntry read_entry(Session& session, const FoundFile& file, const SoundFacts& facts) {
+LibraryEntry read_entry(Session& session, const FoundFile& file) {
     LibraryEntry e;
     e.path = file.path;
     e.size = file.stamp.size;
@@ -133,14 +130,11 @@ LibraryEntry read_entry(Session& session, const FoundFile& file, const SoundFact
     const char* format = "";
     if (!dos) {
         e.error = session.path_error(file.path);
-    } else if (dos->size() > DOS_PATH_LIMIT) {
-        e.error = "too deep for the emulated PC: its DOS path is " + std::to_string(dos->size()) +
-                  " characters, DOS takes 127";
     } else if (!subcommand_read_by_content(dos->c_str(), &format)) {
         e.error = subcommand_reason();
         if (e.error.empty()) e.error = "cannot be read";
     } else {
-        describe(e, format, facts);
+        describe(e, format, session.import_facts());
     }
     return e;
 }
@@ -161,7 +155,6 @@ bool scan(Session& session, Catalogue& catalogue, const LibraryLine& line, ScanS
     if (!catalogue.stamps_under(line.dirs, kept, error)) return false;
     const std::vector<FoundFile> found = find_files(line);
     stats.files = found.size();
-    SoundFacts facts(session.machine());
     ScanProgress progress(found.size(), line.quiet);
     std::vector<LibraryEntry> changed;
     for (size_t i = 0; i < found.size(); ++i) {
@@ -173,7 +166,7 @@ bool scan(Session& session, Catalogue& catalogue, const LibraryLine& line, ScanS
             ++stats.unchanged;
             continue;
         }
-        changed.push_back(read_entry(session, found[i], facts));
+        changed.push_back(read_entry(session, found[i]));
         ++stats.read;
         if (!changed.back().read()) ++stats.unreadable;
     }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include "host/cli/info_print.h"
+
 namespace host {
 
 namespace {
@@ -30,23 +32,6 @@ void print_line(const LibraryEntry& e, std::FILE* out) {
     std::fprintf(out, "%s  %s  %s  peak %s  rms %s%s\n", e.path.c_str(), e.format.c_str(),
                  e.store_hash.c_str(), dbfs_text(e.peak_dbfs).c_str(), dbfs_text(e.rms_dbfs).c_str(),
                  source_text(e).c_str());
-}
-
-std::string json_string(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
 }
 
 std::string json_number(const std::optional<double>& v, int decimals = 2) {

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pc/dos_folder_names.h"
 
 namespace pc {
 
@@ -25,6 +28,9 @@ struct DosDirEntry {
 // links are left out: opening one could hang or fail in ways no disk does. A folder that cannot be
 // read lists as empty.
 std::vector<DosDirEntry> list_folder(const std::filesystem::path& folder);
+
+// The entry of one name the folder holds, as the host has it now; null when it is gone.
+std::optional<DosDirEntry> describe_entry(const std::filesystem::path& folder, const FolderName& name);
 
 // The entry shown as `dos_name` (upper-case 8.3), or null.
 const DosDirEntry* find_entry(const std::vector<DosDirEntry>& entries, std::string_view dos_name);

@@ -43,8 +43,10 @@ uint16_t DosEntries::remove(const char* path) {
         return DOS_ERROR_ACCESS_DENIED;
     bool ignored = false;
     if (const uint16_t e = write_directory(target.value.drive, ignored)) return e;
-    if (!ignored && ::unlink(target.value.host_path().c_str()) != 0) return dos_error_of_errno(errno);
-    return 0;
+    if (ignored) return 0;
+    const int error = ::unlink(target.value.host_path().c_str()) == 0 ? 0 : errno;
+    drives_.changed(target.value.folder);
+    return error == 0 ? 0 : dos_error_of_errno(error);
 }
 
 DosResult<uint16_t> DosEntries::attributes(const char* path) {
@@ -82,7 +84,10 @@ uint16_t DosEntries::rename(const char* from, const char* to) {
     if (ignored) return 0;
     const std::string old_host = source.value.host_path().string(),
                       new_host = dest.value.host_path().string();
-    return ::rename(old_host.c_str(), new_host.c_str()) == 0 ? 0 : dos_error_of_errno(errno);
+    const int error = ::rename(old_host.c_str(), new_host.c_str()) == 0 ? 0 : errno;
+    drives_.changed(source.value.folder);
+    drives_.changed(dest.value.folder);
+    return error == 0 ? 0 : dos_error_of_errno(error);
 }
 
 }  // namespace pc

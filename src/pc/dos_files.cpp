@@ -102,6 +102,7 @@ DosResult<int16_t> DosFiles::create(const char* text, uint16_t attributes) {
     if (outcome.kind == Kind::Ignored)
         return take(::open("/dev/null", O_RDWR | O_CLOEXEC), drive, DOS_OPEN_READ_WRITE);
     const int fd = open_regular(target.value.host_path(), O_RDWR | O_CREAT | O_TRUNC);
+    drives_.changed(target.value.folder);
     struct stat st {};
     if (fd >= 0 && (attributes & DOS_ATTR_READ_ONLY) != 0 && ::fstat(fd, &st) == 0) {
         ::fchmod(fd, st.st_mode & ~ALL_WRITE_BITS);

@@ -13,9 +13,10 @@ namespace {
 constexpr size_t AT_DRIVE = 0;  // drive + 1; 0: no search yet
 constexpr size_t AT_ATTRIBUTES = 1;
 constexpr size_t AT_MASK = 2;    // 11 bytes
-constexpr size_t AT_INDEX = 13;  // where in the listing the next call looks on
-constexpr size_t AT_DIRECTORY = 15;
-constexpr uint16_t LAST_INDEX = UINT16_MAX;
+constexpr size_t AT_INDEX = 13;  // 4 bytes: where in the listing the next call looks on
+constexpr size_t AT_DIRECTORY = 17;
+constexpr uint32_t LAST_INDEX = UINT32_MAX;
+static_assert(AT_DIRECTORY + 4 == sizeof(DosFindData{}.reserved));
 
 constexpr uint8_t SPECIAL = DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY;
 
@@ -93,7 +94,7 @@ const std::vector<DosDirEntry>& DosFinder::entries_of(uint32_t number, const std
 uint16_t DosFinder::resume(DosFindData* data, bool fresh) {
     uint8_t* r = data->reserved;
     const uint32_t number = load(r + AT_DIRECTORY, 4);
-    const uint16_t index = static_cast<uint16_t>(load(r + AT_INDEX, 2));
+    const uint32_t index = load(r + AT_INDEX, 4);
     if (r[AT_DRIVE] == 0 || number >= searched_.size() || searched_[number].drive != r[AT_DRIVE] - 1 ||
         index == LAST_INDEX) {
         return DOS_ERROR_NO_MORE_FILES;
@@ -108,7 +109,7 @@ uint16_t DosFinder::resume(DosFindData* data, bool fresh) {
     for (size_t at = index; at < std::min<size_t>(entries.size(), LAST_INDEX); ++at) {
         if (!matches(entries[at], mask, r[AT_ATTRIBUTES])) continue;
         fill(entries[at], *data);
-        store(r + AT_INDEX, 2, static_cast<uint32_t>(at + 1));
+        store(r + AT_INDEX, 4, static_cast<uint32_t>(at + 1));
         return 0;
     }
     return DOS_ERROR_NO_MORE_FILES;

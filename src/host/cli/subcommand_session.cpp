@@ -7,13 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "frame/subcommand_entry.h"
 #include "host/cli/subcommands.h"
 #include "host/host_wait.h"
+#include "host/outputs.h"
 #include "host/signals.h"
-#include "host/sound/sdl_beep.h"
 #include "pc/dos.h"
 #include "pc/sound_service.h"
 
@@ -179,7 +180,14 @@ std::string Session::write(const std::string& target) {
 }
 
 bool Session::listen() {
-    SdlBeep output;
+    std::unique_ptr<SoundOutput> loaded;
+    try {
+        loaded = open_sound_output();
+    } catch (const std::runtime_error& e) {
+        tell(line_.files[0] + ": " + e.what());
+        return false;
+    }
+    SoundOutput& output = *loaded;
     machine_.set_audio(&output);
     const int played = subcommand_play();
     machine_.set_audio(nullptr);

@@ -74,16 +74,23 @@ void Progress::draw(uint64_t done, pc::Nanoseconds now) {
 
 void ProgressLink::send(uint8_t byte, pc::Nanoseconds now) {
     link_.send(byte, now);
-    if (count_ == Count::Sent) progress_.update(++bytes_, now);
+    crossed_ = std::max(crossed_, now);
+    if (count_ == Count::Sent || count_ == Count::Both) progress_.update(++bytes_, now);
 }
 
 void ProgressLink::receive(std::vector<uint8_t>& out, pc::Nanoseconds now) {
     const size_t before = out.size();
     link_.receive(out, now);
-    if (count_ == Count::Received && out.size() > before) {
+    if (out.size() == before) return;
+    crossed_ = std::max(crossed_, now);
+    if (count_ == Count::Both) {
         bytes_ += out.size() - before;
         progress_.update(bytes_, now);
     }
+}
+
+void ProgressLink::wait_for_the_wire(pc::Clock& clock) const {
+    clock.wait_until(std::max(clock.now(), crossed_));
 }
 
 }  // namespace host

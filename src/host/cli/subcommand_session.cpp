@@ -229,6 +229,7 @@ bool Session::with_progress(Progress& progress, ProgressLink::Count count, int (
         }
     } restore{*this, progress};
     restore.ok = step();
+    if (restore.ok) counted.wait_for_the_wire(machine_.clock());
     return restore.ok;
 }
 

@@ -18,7 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The settings dump and the wave dump, as a .SYX file holds them: a send's bytes, about a fetch's.
-constexpr uint64_t TRANSFER_BYTES = 64590;
+// What crosses the wire: a send's settings and wave dumps; a fetch's requests and handshakes out
+// (889 bytes) and its dumps in (65465).
+constexpr uint64_t SEND_BYTES = 64590, FETCH_BYTES = 66354;
 
 void fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "korvanta: %s%s%s\n", file.c_str(), file.empty() ? "" : ": ", reason.c_str());
@@ -46,11 +48,10 @@ bool write_file(Session& s, const std::string& file) {
 
 // A transfer with its progress; false, told, when it failed.
 bool transfer(Session& s, const std::string& file, bool sending) {
-    Progress progress(sending ? "send" : "fetch", TRANSFER_BYTES, Progress::style_for_stderr(s.line().quiet),
-                      stderr);
-    const bool ok =
-        s.with_progress(progress, sending ? ProgressLink::Count::Sent : ProgressLink::Count::Received,
-                        sending ? subcommand_send : subcommand_fetch);
+    Progress progress(sending ? "send" : "fetch", sending ? SEND_BYTES : FETCH_BYTES,
+                      Progress::style_for_stderr(s.line().quiet), stderr);
+    const bool ok = s.with_progress(progress, sending ? ProgressLink::Count::Sent : ProgressLink::Count::Both,
+                                    sending ? subcommand_send : subcommand_fetch);
     if (!ok) fail(file, subcommand_reason());
     return ok;
 }

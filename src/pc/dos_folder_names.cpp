@@ -1,6 +1,8 @@
 #include "pc/dos_folder_names.h"
 
 #include <dirent.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -34,6 +36,14 @@ std::vector<std::string> sorted_host_names(const std::filesystem::path& folder) 
     return names;
 }
 
+bool is_alias(const FolderName& name) {
+    return name.dos_name != upper_case(name.host_name);
+}
+
+constexpr uint32_t WATCHED =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t CAME = IN_CREATE | IN_MOVED_TO, WENT = IN_DELETE | IN_MOVED_FROM;
+
 bool before(const timespec& a, const timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
@@ -52,6 +62,41 @@ const std::string* FolderNames::dos_name_of(std::string_view host_name) const {
     return it != by_host.end() && by_dos[*it].host_name == host_name ? &by_dos[*it].dos_name : nullptr;
 }
 
+// A name that is 8.3 already and that no entry shows takes no other name's alias, nor moves one.
+bool FolderNames::add(const std::filesystem::path& folder, const std::string& host_name) {
+    if (dos_name_of(host_name)) return true;
+    struct stat st {};
+    const std::filesystem::path path = folder / host_name;
+    if (::stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return true;
+    const std::string dos = upper_case(host_name);
+    if (pc::dos_name_of(host_name) != dos || host_name_of(dos)) return false;
+    const auto at =
+        std::lower_bound(by_dos.begin(), by_dos.end(), dos,
+                         [](const FolderName& e, const std::string& n) { return e.dos_name < n; });
+    const auto index = static_cast<uint32_t>(at - by_dos.begin());
+    by_dos.insert(at, {dos, host_name});
+    for (uint32_t& i : by_host) i += i >= index ? 1 : 0;
+    const auto place =
+        std::lower_bound(by_host.begin(), by_host.end(), host_name,
+                         [&](uint32_t i, const std::string& n) { return by_dos[i].host_name < n; });
+    by_host.insert(place, index);
+    return true;
+}
+
+// Without aliases in the folder no name waits for the one that went.
+bool FolderNames::remove(const std::string& host_name) {
+    const auto place =
+        std::lower_bound(by_host.begin(), by_host.end(), host_name,
+                         [&](uint32_t i, const std::string& n) { return by_dos[i].host_name < n; });
+    if (place == by_host.end() || by_dos[*place].host_name != host_name) return true;
+    if (aliases > 0) return false;
+    const uint32_t index = *place;
+    by_host.erase(place);
+    by_dos.erase(by_dos.begin() + index);
+    for (uint32_t& i : by_host) i -= i > index ? 1 : 0;
+    return true;
+}
+
 FolderNames list_folder_names(const std::filesystem::path& folder) {
     std::vector<std::string> hosts = sorted_host_names(folder);
     const std::vector<std::string> dos = dos_names_for(hosts);
@@ -64,8 +109,15 @@ FolderNames list_folder_names(const std::filesystem::path& folder) {
     for (uint32_t at = 0; at < order.size(); ++at) {
         names.by_dos.push_back({dos[order[at]], std::move(hosts[order[at]])});
         names.by_host[order[at]] = at;
+        if (is_alias(names.by_dos.back())) ++names.aliases;
     }
     return names;
+}
+
+FolderCache::FolderCache() : events_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+FolderCache::~FolderCache() {
+    if (events_ >= 0) ::close(events_);
 }
 
 bool FolderCache::Stamp::operator==(const Stamp& o) const {
@@ -74,22 +126,90 @@ bool FolderCache::Stamp::operator==(const Stamp& o) const {
            modified.tv_nsec == o.modified.tv_nsec;
 }
 
+bool FolderCache::current(const Kept& kept, const Stamp& stamp) const {
+    if (kept.watch >= 0)
+        return !kept.stale && kept.stamp.device == stamp.device && kept.stamp.inode == stamp.inode;
+    return kept.settled && kept.stamp == stamp;
+}
+
 const FolderNames& FolderCache::names(const std::filesystem::path& folder) {
+    take_events();
     struct stat st {};
     Stamp stamp;
     if (::stat(folder.c_str(), &st) == 0) stamp = {st.st_dev, st.st_ino, st.st_ctim, st.st_mtim};
-    Kept& kept = folders_[folder.string()];
-    if (kept.settled && kept.stamp == stamp) return kept.names;
+    const auto [at, made] = folders_.try_emplace(folder.string());
+    if (made || !current(at->second, stamp)) list(at->first, at->second, stamp);
+    return at->second.names;
+}
+
+// The watch goes on before the listing: a change made meanwhile is in both, and applies as a no-op.
+void FolderCache::list(const std::string& folder, Kept& kept, const Stamp& stamp) {
+    if (kept.watch >= 0 && kept.stamp.inode != stamp.inode) {
+        std::erase_if(watched_, [&](const auto& w) { return w.first == kept.watch && w.second == folder; });
+        unwatch(kept);
+    }
+    if (kept.watch < 0 && events_ >= 0 && stamp.inode != 0) {
+        kept.watch = ::inotify_add_watch(events_, folder.c_str(), WATCHED);
+        if (kept.watch >= 0) watched_.emplace(kept.watch, folder);
+    }
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     kept.stamp = stamp;
     kept.settled = before(stamp.changed, now) && before(stamp.modified, now);
+    kept.stale = false;
     kept.names = list_folder_names(folder);
-    return kept.names;
+}
+
+void FolderCache::take_events() {
+    if (events_ < 0) return;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t n; (n = ::read(events_, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            const std::string name = e->len > 0 ? e->name : "";
+            if (e->mask & IN_Q_OVERFLOW) {
+                for (auto& [path, kept] : folders_) kept.stale = true;
+                continue;
+            }
+            const auto [from, to] = watched_.equal_range(e->wd);
+            for (auto it = from; it != to; ++it) {
+                const auto kept = folders_.find(it->second);
+                if (kept != folders_.end()) apply(kept->first, kept->second, e->mask, name);
+            }
+            if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) watched_.erase(e->wd);
+        }
+    }
+}
+
+void FolderCache::apply(const std::string& folder, Kept& kept, uint32_t mask, const std::string& name) {
+    if (mask & IN_IGNORED) {
+        kept.watch = -1;
+        kept.settled = false;
+        return;
+    }
+    if (kept.stale) return;
+    if (mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+        // The path no longer leads to what is watched.
+        kept.stale = true;
+        unwatch(kept);
+    } else if (mask & CAME) {
+        kept.stale = !kept.names.add(folder, name);
+    } else if (mask & WENT) {
+        kept.stale = !kept.names.remove(name);
+    }
+}
+
+// Its events still to come find no folder that has the watch.
+void FolderCache::unwatch(Kept& kept) {
+    ::inotify_rm_watch(events_, kept.watch);
+    kept.watch = -1;
+    kept.settled = false;
 }
 
 void FolderCache::forget(const std::filesystem::path& folder) {
-    folders_.erase(folder.string());
+    const auto kept = folders_.find(folder.string());
+    if (kept != folders_.end() && kept->second.watch < 0) folders_.erase(kept);
 }
 
 }  // namespace pc

@@ -90,6 +90,29 @@ TEST(DosFolderChanges, AliasesFollowTheFolder) {
     c.write("long name a.612", "a");
     EXPECT_EQ(content("LONGNA~1.612"), "a");
     EXPECT_EQ(content("LONGNA~2.612"), "b");
+    // The 8.3 name gone, the name that lost it to the upper-case one has it again.
+    c.write("X.612", "upper");
+    c.write("x.612", "lower");
+    EXPECT_EQ(content("X.612"), "upper");
+    EXPECT_EQ(content("X~1.612"), "lower");
+    std::filesystem::remove(c.path() / "X.612");
+    EXPECT_EQ(content("X.612"), "lower");
+    EXPECT_EQ(content("X~1.612"), "none");
+}
+
+// A folder moved away and another made at its path: the look-up goes by the path.
+TEST(DosFolderChanges, AFolderReplacedAtItsPathIsListedAfresh) {
+    test::TempFolder c;
+    c.write("sub/first.612", "1");
+    test::TestMachine t(test::drive_c(c));
+    EXPECT_EQ(content("SUB\\FIRST.612"), "1");
+    std::filesystem::rename(c.path() / "sub", c.path() / "old");
+    c.write("sub/second.612", "2");
+    std::ofstream(c.path() / "old" / "third.612") << "3";
+    EXPECT_EQ(content("SUB\\FIRST.612"), "none");
+    EXPECT_EQ(content("SUB\\SECOND.612"), "2");
+    EXPECT_EQ(content("SUB\\THIRD.612"), "none");
+    EXPECT_EQ(content("OLD\\THIRD.612"), "3");
 }
 
 // What an entry shows is the host's at the look-up, though no name changed.

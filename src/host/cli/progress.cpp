@@ -35,6 +35,7 @@ Progress::Style Progress::style_for_stderr(bool quiet) {
 }
 
 void Progress::update(uint64_t done, pc::Nanoseconds now) {
+    counted_ = done;
     if (!started_) {
         started_ = true;
         start_ = now;
@@ -47,7 +48,10 @@ void Progress::update(uint64_t done, pc::Nanoseconds now) {
 
 void Progress::finish(bool done, pc::Nanoseconds now) {
     if (style_ == Style::Quiet || !started_) return;
-    if (done) draw(total_, now);
+    if (done) {
+        total_ = std::max(total_, counted_);
+        draw(total_, now);
+    }
     if (style_ == Style::Bar) std::fputc('\n', out_);
     std::fflush(out_);
 }

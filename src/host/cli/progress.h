@@ -21,7 +21,8 @@ class Progress {
     static Style style_for_stderr(bool quiet);
 
     void update(uint64_t done, pc::Nanoseconds now);
-    // Ends the bar's line; a transfer that went shows 100 % first.
+    // Ends the bar's line; a transfer that went shows 100 % first, with the bytes it counted when
+    // they were more than the total (a fetch in smaller blocks).
     void finish(bool done, pc::Nanoseconds now);
 
   private:
@@ -29,6 +30,7 @@ class Progress {
 
     std::string what_;
     uint64_t total_;
+    uint64_t counted_ = 0;
     Style style_;
     std::FILE* out_;
     bool started_ = false;

@@ -133,7 +133,7 @@ std::optional<fs::path> DosDrives::folder(uint8_t drive, const std::vector<std::
     if (!mapped(drive)) return std::nullopt;
     fs::path folder = drives_[drive]->root;
     for (const std::string& name : dirs) {
-        const std::string* host = cache_.names(folder).host_name_of(name);
+        const std::optional<std::string> host = cache_.host_name_of(folder, name);
         if (!host) return std::nullopt;
         folder /= *host;
     }
@@ -150,7 +150,7 @@ DosResult<DosTarget> DosDrives::target(const DosPath& path) const {
     const std::optional<std::string> name = dos_name_of(path.leaf);
     if (!name) return Result::fail(DOS_ERROR_FILE_NOT_FOUND);
     DosTarget target{path.drive, *folder, *name, std::nullopt};
-    if (const std::string* host = cache_.names(*folder).host_name_of(*name))
+    if (const std::optional<std::string> host = cache_.host_name_of(*folder, *name))
         target.entry = describe_entry(*folder, {*name, *host});
     return {target};
 }
@@ -186,7 +186,7 @@ std::optional<DosDrives::Location> DosDrives::locate_host(const std::string& hos
     fs::path folder = drives_[best->drive]->root;
     for (const fs::path& part : path.lexically_relative(folder)) {
         if (part.empty() || part == ".") continue;
-        const std::string* dos = cache_.names(folder).dos_name_of(part.string());
+        const std::optional<std::string> dos = cache_.dos_name_of(folder, part.string());
         if (!dos) return std::nullopt;
         best->names.push_back(*dos);
         folder /= part;

@@ -15,12 +15,14 @@ namespace pc {
 namespace {
 
 // Follows links: a link the folder holds stands for what it points at.
+bool listable(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
 bool listable(const std::filesystem::path& folder, const dirent& d) {
     if (d.d_type == DT_REG || d.d_type == DT_DIR) return true;
-    if (d.d_type != DT_LNK && d.d_type != DT_UNKNOWN) return false;
-    struct stat st {};
-    const std::filesystem::path path = folder / d.d_name;
-    return ::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+    return (d.d_type == DT_LNK || d.d_type == DT_UNKNOWN) && listable(folder / d.d_name);
 }
 
 std::vector<std::string> sorted_host_names(const std::filesystem::path& folder) {
@@ -44,6 +46,31 @@ constexpr uint32_t WATCHED =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 constexpr uint32_t CAME = IN_CREATE | IN_MOVED_TO, WENT = IN_DELETE | IN_MOVED_FROM;
 
+// Case forms of a name are looked for one by one while they are this few.
+constexpr uint32_t MAX_CASE_FORMS = 64;
+
+// The forms of an 8.3 name that differ only in the case of its letters, in byte order (upper case
+// first); null when there are too many to look for. No alias holds a name without a tilde.
+std::optional<std::vector<std::string>> case_forms(const std::string& dos_name) {
+    if (dos_name.find('~') != std::string::npos) return std::nullopt;
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < dos_name.size(); ++i)
+        if (dos_name[i] >= 'A' && dos_name[i] <= 'Z') letters.push_back(i);
+    if (letters.size() >= 32 || (uint32_t{1} << letters.size()) > MAX_CASE_FORMS) return std::nullopt;
+    std::vector<std::string> forms;
+    for (uint32_t lower = 0; lower < (uint32_t{1} << letters.size()); ++lower) {
+        std::string form = dos_name;
+        for (size_t b = 0; b < letters.size(); ++b)
+            if (lower & (uint32_t{1} << (letters.size() - 1 - b))) form[letters[b]] |= 0x20;
+        forms.push_back(std::move(form));
+    }
+    return forms;
+}
+
+std::optional<std::string> copy_of(const std::string* name) {
+    return name ? std::optional<std::string>(*name) : std::nullopt;
+}
+
 bool before(const timespec& a, const timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
@@ -65,9 +92,7 @@ const std::string* FolderNames::dos_name_of(std::string_view host_name) const {
 // A name that is 8.3 already and that no entry shows takes no other name's alias, nor moves one.
 bool FolderNames::add(const std::filesystem::path& folder, const std::string& host_name) {
     if (dos_name_of(host_name)) return true;
-    struct stat st {};
-    const std::filesystem::path path = folder / host_name;
-    if (::stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return true;
+    if (!listable(folder / host_name)) return true;
     const std::string dos = upper_case(host_name);
     if (pc::dos_name_of(host_name) != dos || host_name_of(dos)) return false;
     const auto at =
@@ -140,6 +165,44 @@ const FolderNames& FolderCache::names(const std::filesystem::path& folder) {
     const auto [at, made] = folders_.try_emplace(folder.string());
     if (made || !current(at->second, stamp)) list(at->first, at->second, stamp);
     return at->second.names;
+}
+
+const FolderNames* FolderCache::kept(const std::filesystem::path& folder) {
+    take_events();
+    const auto at = folders_.find(folder.string());
+    if (at == folders_.end()) return nullptr;
+    struct stat st {};
+    Stamp stamp;
+    if (::stat(folder.c_str(), &st) == 0) stamp = {st.st_dev, st.st_ino, st.st_ctim, st.st_mtim};
+    return current(at->second, stamp) ? &at->second.names : nullptr;
+}
+
+// An 8.3 name is the host name of the first of its case forms the folder holds.
+std::optional<std::string> FolderCache::host_name_of(const std::filesystem::path& folder,
+                                                     const std::string& dos_name) {
+    if (!kept(folder)) {
+        if (const std::optional<std::vector<std::string>> forms = case_forms(dos_name)) {
+            const auto held = std::find_if(forms->begin(), forms->end(),
+                                           [&](const std::string& f) { return listable(folder / f); });
+            return held != forms->end() ? std::optional<std::string>(*held) : std::nullopt;
+        }
+    }
+    return copy_of(names(folder).host_name_of(dos_name));
+}
+
+// A host name that is 8.3 shows as it is unless a case form before it holds the name.
+std::optional<std::string> FolderCache::dos_name_of(const std::filesystem::path& folder,
+                                                    const std::string& host_name) {
+    const std::string dos = upper_case(host_name);
+    if (pc::dos_name_of(host_name) == dos && !kept(folder)) {
+        if (const std::optional<std::vector<std::string>> forms = case_forms(dos)) {
+            const auto own = std::find(forms->begin(), forms->end(), host_name);
+            if (!listable(folder / host_name)) return std::nullopt;
+            if (std::none_of(forms->begin(), own, [&](const std::string& f) { return listable(folder / f); }))
+                return dos;
+        }
+    }
+    return copy_of(names(folder).dos_name_of(host_name));
 }
 
 // The watch goes on before the listing: a change made meanwhile is in both, and applies as a no-op.

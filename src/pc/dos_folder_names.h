@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,10 @@ class FolderCache {
     FolderCache& operator=(const FolderCache&) = delete;
 
     const FolderNames& names(const std::filesystem::path& folder);
+    // One name each way. A folder not kept is not listed for a name that can only be one host
+    // name's own: its few case forms are looked for instead.
+    std::optional<std::string> host_name_of(const std::filesystem::path& folder, const std::string& dos_name);
+    std::optional<std::string> dos_name_of(const std::filesystem::path& folder, const std::string& host_name);
     // A change made through DOS: a watched folder has it in its events, another is listed again at
     // its next look-up.
     void forget(const std::filesystem::path& folder);
@@ -74,6 +79,8 @@ class FolderCache {
         FolderNames names;
     };
     bool current(const Kept& kept, const Stamp& stamp) const;
+    // The kept names if they are current, else null.
+    const FolderNames* kept(const std::filesystem::path& folder);
     void list(const std::string& folder, Kept& kept, const Stamp& stamp);
     void take_events();
     void unwatch(Kept& kept);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/dos.h"
 #include "pc/lib/dos.h"
 #include "support/temp_folder.h"
 #include "support/test_machine.h"
@@ -72,7 +73,9 @@ TEST(DosFolderChanges, AHostChangeBetweenTwoLookUpsIsSeen) {
         c.write("keep.612", "k");
         c.write("sub/here.612", "h");
         test::TestMachine t(test::drive_c(c));
-        for (const char* name : {"OLD.612", "KEEP.612", "SUB\\HERE.612", "NEW.612", "SUB\\INNER.612"})
+        // An alias's look-up lists and keeps the folder; the others may look for their case forms.
+        for (const char* name : {"OLD.612", "KEEP.612", "SUB\\HERE.612", "NEW.612", "SUB\\INNER.612",
+                                 "NONE~1.612", "SUB\\NONE~1.612"})
             found(name);
         row.change(c.path());
         for (const std::string& name : row.there) EXPECT_TRUE(found(name)) << name;
@@ -98,6 +101,26 @@ TEST(DosFolderChanges, AliasesFollowTheFolder) {
     std::filesystem::remove(c.path() / "X.612");
     EXPECT_EQ(content("X.612"), "lower");
     EXPECT_EQ(content("X~1.612"), "none");
+}
+
+// A folder never listed finds an 8.3 name by its case forms, in the order the listing gives them.
+TEST(DosFolderChanges, CaseFormsFindWhatTheListingWould) {
+    test::TempFolder c;
+    c.write("mixed.612", "lower");
+    c.write("Mixed.612", "first");
+    c.write("MiXED.612", "upper-first");
+    c.write("solo.wav", "solo");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "looked for" : "listed");
+        test::TestMachine t(test::drive_c(c));
+        if (pass == 1) found("NONE~1.612");
+        EXPECT_EQ(content("MIXED.612"), "upper-first");
+        EXPECT_EQ(content("SOLO.WAV"), "solo");
+        pc::DosDrives& drives = t.machine.dos().drives();
+        EXPECT_EQ(drives.dos_path_of((c.path() / "solo.wav").string()), "C:\\SOLO.WAV");
+        EXPECT_EQ(drives.dos_path_of((c.path() / "MiXED.612").string()), "C:\\MIXED.612");
+        EXPECT_EQ(drives.dos_path_of((c.path() / "mixed.612").string()), "C:\\MIXED~2.612");
+    }
 }
 
 // A folder moved away and another made at its path: the look-up goes by the path.

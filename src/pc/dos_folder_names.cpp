@@ -49,10 +49,18 @@ constexpr uint32_t CAME = IN_CREATE | IN_MOVED_TO, WENT = IN_DELETE | IN_MOVED_F
 // Case forms of a name are looked for one by one while they are this few.
 constexpr uint32_t MAX_CASE_FORMS = 64;
 
+// An alias's base ends in a tilde and its number.
+bool may_be_alias(std::string_view dos_name) {
+    const std::string_view base = dos_name.substr(0, dos_name.find('.'));
+    const size_t tilde = base.rfind('~');
+    return tilde != std::string_view::npos && tilde + 1 < base.size() &&
+           std::all_of(base.begin() + tilde + 1, base.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
 // The forms of an 8.3 name that differ only in the case of its letters, in byte order (upper case
-// first); null when there are too many to look for. No alias holds a name without a tilde.
+// first); null when there are too many to look for, or when the name may be an alias.
 std::optional<std::vector<std::string>> case_forms(const std::string& dos_name) {
-    if (dos_name.find('~') != std::string::npos) return std::nullopt;
+    if (may_be_alias(dos_name)) return std::nullopt;
     std::vector<size_t> letters;
     for (size_t i = 0; i < dos_name.size(); ++i)
         if (dos_name[i] >= 'A' && dos_name[i] <= 'Z') letters.push_back(i);

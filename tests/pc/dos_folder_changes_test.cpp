@@ -110,12 +110,16 @@ TEST(DosFolderChanges, CaseFormsFindWhatTheListingWould) {
     c.write("Mixed.612", "first");
     c.write("MiXED.612", "upper-first");
     c.write("solo.wav", "solo");
+    c.write("~save0.$$$", "tilde");
+    c.write("FOO~1.612", "own");
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "looked for" : "listed");
         test::TestMachine t(test::drive_c(c));
         if (pass == 1) found("NONE~1.612");
         EXPECT_EQ(content("MIXED.612"), "upper-first");
         EXPECT_EQ(content("SOLO.WAV"), "solo");
+        EXPECT_EQ(content("~SAVE0.$$$"), "tilde");
+        EXPECT_EQ(content("FOO~1.612"), "own");
         pc::DosDrives& drives = t.machine.dos().drives();
         EXPECT_EQ(drives.dos_path_of((c.path() / "solo.wav").string()), "C:\\SOLO.WAV");
         EXPECT_EQ(drives.dos_path_of((c.path() / "MiXED.612").string()), "C:\\MIXED.612");

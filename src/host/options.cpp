@@ -219,8 +219,14 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
         }
         parsed.error = row->apply(o, value, cwd);
         if (!parsed.error.empty()) return parsed;
+        o.given.push_back(name);
     }
     return parsed;
+}
+
+bool option_takes_value(const std::string& name) {
+    const OptionRow* row = find_option(name);
+    return row && row->value;
 }
 
 std::string usage() {
@@ -236,8 +242,8 @@ std::string usage() {
     return out;
 }
 
-std::string version_text() {
-    return std::string("korvanta ") + VERSION + "\n";
+std::string version_text(const char* program) {
+    return std::string(program) + " " + VERSION + "\n";
 }
 
 }  // namespace host

@@ -52,21 +52,6 @@ std::optional<DosDirEntry> describe_entry(const std::filesystem::path& folder, c
     return entry;
 }
 
-std::vector<DosDirEntry> list_folder(const std::filesystem::path& folder) {
-    std::vector<DosDirEntry> entries;
-    for (const FolderName& name : list_folder_names(folder).by_dos) {
-        if (std::optional<DosDirEntry> entry = describe_entry(folder, name))
-            entries.push_back(std::move(*entry));
-    }
-    return entries;
-}
-
-const DosDirEntry* find_entry(const std::vector<DosDirEntry>& entries, std::string_view dos_name) {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), dos_name,
-                                     [](const DosDirEntry& e, std::string_view n) { return e.dos_name < n; });
-    return it != entries.end() && it->dos_name == dos_name ? &*it : nullptr;
-}
-
 DosDirEntry dot_entry(const std::string& name, const std::filesystem::path& folder) {
     DosDirEntry entry;
     describe(folder, name, entry);

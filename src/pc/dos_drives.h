@@ -53,6 +53,8 @@ class DosDrives {
     std::optional<std::filesystem::path> folder(uint8_t drive, const std::vector<std::string>& dirs) const;
     // 3 when the folder is missing, 2 when the leaf is no DOS name.
     DosResult<DosTarget> target(const DosPath& path) const;
+    // The names a host folder holds, as DOS shows them.
+    const FolderNames& names_in(const std::filesystem::path& folder) const { return cache_.names(folder); }
     // A change made through DOS in the host folder `folder`.
     void changed(const std::filesystem::path& folder);
     // The directory the path names becomes its drive's current one.

@@ -15,6 +15,8 @@ namespace host {
 class WindowOutput : public pc::Display, public pc::Input {
   public:
     virtual pc::Audio& audio() = 0;
+    // Said in the title after the program's name; empty for none.
+    virtual void set_title_note(const std::string& note) = 0;
 };
 
 class SoundOutput : public pc::Audio {

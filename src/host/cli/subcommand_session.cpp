@@ -14,6 +14,7 @@
 #include "frame/subcommand_entry.h"
 #include "host/cli/subcommands.h"
 #include "host/host_wait.h"
+#include "host/links/stream_link.h"
 #include "host/outputs.h"
 #include "host/signals.h"
 #include "pc/dos.h"
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds PLAY_LOOK_PERIOD{20};
 constexpr std::chrono::milliseconds PLAY_TAIL{100};
+// A send's last bytes are waited for as long as a close would wait for them.
+constexpr std::chrono::milliseconds SEND_DRAIN_PATIENCE{1000};
 
 void tell(const std::string& reason) {
     std::fprintf(stderr, "korvanta: %s\n", reason.c_str());
@@ -132,9 +135,18 @@ Session::Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLin
     machine_.sound().set_codecs(&codecs_);
     machine_.set_input(&line_wait_);
     codecs_.set_choice(line_.import);
+    // A line that goes ends the job at once, as a close would, rather than through the program's
+    // time-outs on a card that stays busy.
+    if (link_.line)
+        link_.line->on_change([this](bool gone) {
+            if (!gone) return;
+            line_gone_ = true;
+            machine_.request_close_soon();
+        });
 }
 
 Session::~Session() {
+    if (link_.line) link_.line->on_change(nullptr);
     machine_.set_input(nullptr);
     machine_.set_midi_link(nullptr);
     machine_.sound().set_codecs(nullptr);
@@ -159,6 +171,7 @@ std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_mid
         error = link.error;
         return nullptr;
     }
+    if (!line.quiet) tell_opened(link);
     return std::unique_ptr<Session>(new Session(line, std::move(config), std::move(link)));
 }
 
@@ -173,7 +186,8 @@ int Session::run(int (*job)(Session& s)) {
         else
             tell("the emulated PC has no display or no memory for the sample");
     } catch (const pc::CloseRequest&) {
-        status = stopped_status();
+        status = line_gone_ ? EXIT_FAILED : stopped_status();
+        if (line_gone_) tell(line_.files.empty() ? LINE_GONE : line_.files[0] + ": " + LINE_GONE);
         stopped = true;
     } catch (const pc::ProgramExit& e) {
         status = e.status;
@@ -266,11 +280,13 @@ std::string Session::free_series_name(unsigned& from) const {
 }
 
 bool Session::detect() {
+    const LineMark mark = line_mark();
     scan_style = Progress::style_for_stderr(line_.quiet);
     const int found = subcommand_detect(scan_shown);
     if (scan_style == Progress::Style::Bar) std::fputc('\n', stderr);
     if (found) return true;
-    tell("no S612 answered on channels 1 to 9");
+    const std::string trouble = line_trouble(mark, false);
+    tell(trouble.empty() ? "no S612 answered on channels 1 to 9" : trouble);
     return false;
 }
 
@@ -294,6 +310,24 @@ bool Session::with_progress(Progress& progress, ProgressLink::Count count, int (
     restore.ok = step();
     if (restore.ok) counted.wait_for_the_wire(machine_.clock());
     return restore.ok;
+}
+
+Session::LineMark Session::line_mark() const {
+    const StreamLink* l = link_.line;
+    return l ? LineMark{l->failures(), l->messages_ended()} : LineMark{};
+}
+
+std::string Session::line_trouble(const LineMark& mark, bool sending) {
+    StreamLink* l = link_.line;
+    if (!l) return {};
+    const bool drained = !sending || l->drain(SEND_DRAIN_PATIENCE);
+    if (l->failed() || l->failures() != mark.failures) return LINE_GONE;
+    if (!drained)
+        return "the MIDI interface did not take the last " + std::to_string(l->bytes_waiting()) +
+               " bytes of the send";
+    if (l->messages_ended() != mark.ended)
+        return "the send was cut short: the MIDI interface stopped taking bytes";
+    return {};
 }
 
 }  // namespace host

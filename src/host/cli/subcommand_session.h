@@ -53,6 +53,14 @@ class Session {
     bool listen();
     // Runs a transfer step with its bytes counted into `progress`; true when it went.
     bool with_progress(Progress& progress, ProgressLink::Count count, int (*step)());
+    // What went wrong on the host's line in a transfer that began at `mark` (the line went away,
+    // a send's last bytes never left or its message had to be ended for it), or empty. A send's
+    // waiting bytes are let go first.
+    struct LineMark {
+        unsigned failures = 0, ended = 0;
+    };
+    LineMark line_mark() const;
+    std::string line_trouble(const LineMark& mark, bool sending);
 
   private:
     // The DOS path of an existing target, a link named as itself; nothing for a new one.
@@ -75,6 +83,7 @@ class Session {
     SoundCodecs codecs_;
     LineWait line_wait_;
     ScratchFolder scratch_;
+    bool line_gone_ = false;
 };
 
 }  // namespace host

@@ -80,10 +80,12 @@ bool write_file(Session& s, const std::string& file) {
 bool transfer(Session& s, const std::string& file, bool sending) {
     Progress progress(sending ? "send" : "fetch", sending ? SEND_BYTES : FETCH_BYTES,
                       Progress::style_for_stderr(s.line().quiet), stderr);
+    const Session::LineMark mark = s.line_mark();
     const bool ok = s.with_progress(progress, sending ? ProgressLink::Count::Sent : ProgressLink::Count::Both,
                                     sending ? subcommand_send : subcommand_fetch);
-    if (!ok) fail(file, subcommand_reason());
-    return ok;
+    const std::string trouble = s.line_trouble(mark, sending);
+    if (!ok || !trouble.empty()) fail(file, trouble.empty() ? subcommand_reason() : trouble);
+    return ok && trouble.empty();
 }
 
 int send(Session& s) {
@@ -109,15 +111,17 @@ bool fetch_into(Session& s, const std::string& file) {
     return transfer(s, file, false) && write_file(s, file);
 }
 
+constexpr int SIGNAL_LOOK_MS = 100;
+
 // Waits for Enter (true) or q, the end of the input or a signal (false).
 bool next_wanted() {
     std::string answer;
     for (;;) {
+        // A signal just before the poll would not interrupt it: looked for again each while.
+        if (CloseSignals::received()) return false;
         pollfd in{STDIN_FILENO, POLLIN, 0};
-        if (poll(&in, 1, -1) < 0 && errno == EINTR) {
-            if (CloseSignals::received()) return false;
-            continue;
-        }
+        const int ready = poll(&in, 1, SIGNAL_LOOK_MS);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
         char c = 0;
         const ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n <= 0) return false;

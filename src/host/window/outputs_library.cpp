@@ -18,6 +18,7 @@ class LoadedWindow final : public WindowOutput {
         window_.wait(clock, deadline, line);
     }
     pc::Audio& audio() override { return window_.audio(); }
+    void set_title_note(const std::string& note) override { window_.set_title_note(note); }
 
   private:
     SdlWindow window_;

@@ -12,12 +12,12 @@ namespace {
 
 constexpr const char* LIBRARY_NAME = "korvanta-outputs.so";
 
-// Beside the program as built, else where it is installed.
+// Beside the program as built, else where it is installed, found from the program's own folder.
 std::filesystem::path library_path() {
     std::error_code ec;
-    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-    if (!ec && std::filesystem::exists(beside / LIBRARY_NAME, ec)) return beside / LIBRARY_NAME;
-    return std::filesystem::path(KORVANTA_OUTPUTS_DIR) / LIBRARY_NAME;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    if (std::filesystem::exists(folder / LIBRARY_NAME, ec)) return folder / LIBRARY_NAME;
+    return (folder / KORVANTA_OUTPUTS_FROM_BINDIR / LIBRARY_NAME).lexically_normal();
 }
 
 const OutputEntries& entries() {

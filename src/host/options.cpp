@@ -141,7 +141,7 @@ constexpr OptionRow sim_row() {
 const OptionRow OPTIONS[] = {
     {"adapter", "vga|ega|ega64|cga|mda", "the display adapter (default vga)", set_adapter},
     {"no-mouse", nullptr, "no mouse driver", set_machine_flag<&pc::MachineConfig::mouse, false>},
-    {"memory", "BYTES", "far memory for the program (default 524288)", set_memory},
+    {"memory", "BYTES", "far memory for the program (default 4194304)", set_memory},
     {"drive", "X=DIR", "drive X is the folder DIR (repeatable; default C: is /)", add_drive},
     {"scale", "sharp|nearest|linear", "how the window scales the screen (default sharp)", set_scaling},
     {"fullscreen", nullptr, "start in fullscreen; Alt-Enter switches", set_fullscreen},

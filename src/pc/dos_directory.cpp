@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "pc/dos_names.h"
 #include "pc/lib/dos.h"
 
 namespace pc {
@@ -46,29 +45,11 @@ bool DosDirEntry::is_read_only() const {
     return (attributes & DOS_ATTR_READ_ONLY) != 0;
 }
 
-std::vector<DosDirEntry> list_folder(const std::filesystem::path& folder) {
-    std::vector<DosDirEntry> entries;
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::end(it);
-         it.increment(ec)) {
-        DosDirEntry entry;
-        if (describe(it->path(), it->path().filename().string(), entry)) entries.push_back(std::move(entry));
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const DosDirEntry& a, const DosDirEntry& b) { return a.host_name < b.host_name; });
-    std::vector<std::string> host_names;
-    for (const DosDirEntry& e : entries) host_names.push_back(e.host_name);
-    const std::vector<std::string> dos_names = dos_names_for(host_names);
-    for (size_t i = 0; i < entries.size(); ++i) entries[i].dos_name = dos_names[i];
-    std::sort(entries.begin(), entries.end(),
-              [](const DosDirEntry& a, const DosDirEntry& b) { return a.dos_name < b.dos_name; });
-    return entries;
-}
-
-const DosDirEntry* find_entry(const std::vector<DosDirEntry>& entries, std::string_view dos_name) {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), dos_name,
-                                     [](const DosDirEntry& e, std::string_view n) { return e.dos_name < n; });
-    return it != entries.end() && it->dos_name == dos_name ? &*it : nullptr;
+std::optional<DosDirEntry> describe_entry(const std::filesystem::path& folder, const FolderName& name) {
+    DosDirEntry entry;
+    if (!describe(folder / name.host_name, name.host_name, entry)) return std::nullopt;
+    entry.dos_name = name.dos_name;
+    return entry;
 }
 
 DosDirEntry dot_entry(const std::string& name, const std::filesystem::path& folder) {

@@ -106,6 +106,7 @@ DosResult<int16_t> DosFiles::create(const char* text, uint16_t attributes, Creat
     const int fd =
         open_regular(target.value.host_path(), O_RDWR | O_CREAT | (how == Create::New ? O_EXCL : O_TRUNC));
     if (fd < 0 && errno == EEXIST) return Result::fail(DOS_ERROR_FILE_EXISTS);
+    drives_.changed(target.value.folder);
     struct stat st {};
     if (fd >= 0 && (attributes & DOS_ATTR_READ_ONLY) != 0 && ::fstat(fd, &st) == 0) {
         ::fchmod(fd, st.st_mode & ~ALL_WRITE_BITS);

@@ -47,7 +47,7 @@ struct MachineConfig {
     Adapter adapter = Adapter::Vga;
     bool mouse = true;
     bool virtual_time = false;
-    uint32_t far_memory = 512 * 1024;
+    uint32_t far_memory = 4 * 1024 * 1024;
     std::vector<DriveMapping> drives;      // none: C: is the host root
     std::string host_cwd;                  // the current directory at start; empty: the host's own
     std::vector<std::string> environment;  // NAME=value, as the host has them

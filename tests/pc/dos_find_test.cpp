@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,25 @@ TEST_F(DosFind, EachRecordKeepsItsOwnSearch) {
     std::fill(std::begin(sub.reserved), std::end(sub.reserved), 0xEE);
     EXPECT_EQ(pc::dos_find_next(&sub), -1);
     EXPECT_EQ(pc::dos_error(), pc::DOS_ERROR_NO_MORE_FILES);
+}
+
+}  // namespace
+
+namespace {
+
+// The place a search goes on from is no 16-bit count: a folder of more than 65 535 entries is found
+// to its last.
+TEST(DosFindLarge, EveryEntryOfAFolderBeyond65535IsFound) {
+    test::TempFolder c;
+    for (int i = 0; i < 65540; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%05d.612", i);
+        ::close(::open((c.path() / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    }
+    test::TestMachine t(test::drive_c(c));
+    const std::vector<std::string> names = find_all("*.612", 0);
+    ASSERT_EQ(names.size(), 65540u);
+    EXPECT_EQ(names.back(), "65539.612");
 }
 
 }  // namespace

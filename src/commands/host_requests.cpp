@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands/load_command.h"
+#include "files/file_select.h"
 #include "files/file_sound.h"
 #include "files/sample_formats.h"
 #include "pc/lib/memory.h"
@@ -16,12 +17,20 @@ namespace {
 constexpr uint16_t DROP_PATH_BYTES = 128;
 constexpr uint16_t NOTICE_ROW = 2, NOTICE_COL = 44;  // the status line, left of the format field
 constexpr uint8_t NOTICE_ATTRIBUTE = 0x30;           // black on cyan, as the status line
+constexpr char ANY_FILE_MASK[] = "*.*";
 
 void no_output_show() {
     cursor_set(NOTICE_ROW, NOTICE_COL);
     mouse_hide();
     put_string(NO_SOUND_OUTPUT_TEXT, NOTICE_ATTRIBUTE);
     mouse_show();
+}
+
+// Any file of the current directory: a sound file is read by the sound reader, as a drop is.
+void pick_sound_file() {
+    char name[FILE_NAME_BYTES] = "";
+    file_select(ANY_FILE_MASK, name);
+    if (name[0]) load_and_send(name);
 }
 
 }  // namespace
@@ -47,5 +56,7 @@ int16_t host_request_handler(const MouseSnapshot*, KeyCode) {
     }
     const int16_t listening = pc::sound_listen_requested();
     if (listening && !sample_listen()) no_output_show();
-    return dropped || listening ? CONSUMED : 0;
+    const int16_t picking = pc::sound_pick_requested();
+    if (picking) pick_sound_file();
+    return dropped || listening || picking ? CONSUMED : 0;
 }

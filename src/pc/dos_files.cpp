@@ -121,7 +121,16 @@ DosResult<int16_t> DosFiles::open(const char* text, uint8_t access) {
     if (entry->is_directory() || (mode != DOS_OPEN_READ && entry->is_read_only())) {
         return Result::fail(DOS_ERROR_ACCESS_DENIED);
     }
-    return take(open_regular(target.value.host_path(), host_flags(mode)), target.value.drive, mode);
+    const DosResult<int16_t> opened =
+        take(open_regular(target.value.host_path(), host_flags(mode)), target.value.drive, mode);
+    if (opened.ok() && mode == DOS_OPEN_READ) note_read(text);
+    return opened;
+}
+
+void DosFiles::note_read(const char* path) {
+    const std::string whole = path;
+    const size_t cut = whole.find_last_of("\\/:");
+    last_read_ = cut == std::string::npos ? whole : whole.substr(cut + 1);
 }
 
 uint16_t DosFiles::close(int16_t handle) {

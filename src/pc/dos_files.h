@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "pc/dos_console.h"
 #include "pc/dos_critical.h"
@@ -33,6 +34,11 @@ class DosFiles {
     // A position before the start of the file is refused.
     DosResult<int32_t> seek(int16_t handle, int32_t offset, uint8_t origin);
 
+    // The name (no drive or directories) of the last file the program opened to read, as it
+    // named it; the host's window tells it as the sample in memory. Empty before the first.
+    const std::string& last_read() const { return last_read_; }
+    void note_read(const char* path);
+
   private:
     struct OpenFile {
         enum class Kind : uint8_t { Free, Console, Null, File };
@@ -53,6 +59,7 @@ class DosFiles {
     DosCritical& critical_;
     DosConsole& console_;
     std::array<OpenFile, HANDLES> table_;
+    std::string last_read_;
 };
 
 }  // namespace pc

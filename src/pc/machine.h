@@ -108,6 +108,8 @@ class Machine {
         reschedule();
     }
     MidiLink* midi_link() const { return midi_link_; }
+    // The terminal of a program the host runs for the PC: its output ends an idle wait. -1: none.
+    void set_terminal_line(int fd) { terminal_line_ = fd; }
 
     // The emulated interrupt flag.
     bool interrupts_enabled() const { return interrupts_enabled_; }
@@ -198,6 +200,7 @@ class Machine {
     uint8_t points_unread_ = 0;  // interrupt points since the real clock was last read
     uint8_t polls_in_row_ = 0;
     uint64_t idle_count_ = 0;
+    int terminal_line_ = -1;
     std::atomic<bool> close_requested_ = false;
     bool close_delivered_ = false;
     bool dirty_ = true;

@@ -19,31 +19,7 @@ using namespace std::chrono_literals;
 
 constexpr int MODE_WIDTH = 640, MODE_HEIGHT = 350;
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Where the window is on the screen, as xdotool reports it.
-Geometry window_geometry(const test::VirtualDisplay& display, const std::string& dir) {
-    const std::string out = dir + "/geometry.txt";
-    test::ChildProcess tool(
-        {"xdotool", "search", "--sync", "--name", "^Korvanta$", "getwindowgeometry", "--shell"},
-        display.environment(), out);
-    tool.wait(30s);
-    Geometry g;
-    std::istringstream lines(test::read_file(out));
-    for (std::string line; std::getline(lines, line);) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string name = line.substr(0, eq);
-        const int value = std::stoi(line.substr(eq + 1));
-        if (name == "X") g.x = value;
-        if (name == "Y") g.y = value;
-        if (name == "WIDTH") g.width = value;
-        if (name == "HEIGHT") g.height = value;
-    }
-    return g;
-}
+using test::Geometry;
 
 // CPU time of a process so far, in clock ticks, from /proc/PID/stat (utime + stime).
 long cpu_ticks(pid_t pid) {
@@ -122,7 +98,7 @@ TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleep
     test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir_ + "/script.txt"}, display_.environment(),
                                 dir_ + "/out.txt", dir_ + "/err.txt");
     ASSERT_TRUE(test::wait_for_file(dir_ + "/ready.txt", 30s)) << test::read_file(dir_ + "/err.txt");
-    const Geometry g = window_geometry(display_, dir_);
+    const Geometry g = test::window_geometry(display_, "Korvanta").value_or(Geometry{});
     ASSERT_GT(g.width, 0);
 
     for (const Step& s : steps) {

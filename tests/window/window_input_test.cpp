@@ -27,7 +27,9 @@ using namespace std::chrono_literals;
 
 // The window at 1280 x 960 shows the 640 x 350 screen at 2 x 960/350.
 constexpr int WINDOW_WIDTH = 1280, WINDOW_HEIGHT = 960;
-constexpr int MODE_HEIGHT = 350;
+constexpr int MODE_WIDTH = 640, MODE_HEIGHT = 350;
+// Room for a 1920 x 1080 window and the frame the window manager puts around it.
+const std::string SCREEN = "2048x1280x24";
 // Loose enough for a sanitized build on a machine busy with the whole suite; unloaded, the release
 // build ends within 100 ms.
 constexpr auto END_LIMIT = 5s;
@@ -44,7 +46,7 @@ class WindowRun : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!test::on_path("Xvfb") || !test::on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
-        display_ = std::make_unique<test::VirtualDisplay>("1280x960x24");
+        display_ = std::make_unique<test::VirtualDisplay>(SCREEN);
         ASSERT_FALSE(display_->name().empty());
         dir_ = test::make_temp_dir("korvanta-window-input");
     }
@@ -54,19 +56,26 @@ class WindowRun : public ::testing::Test {
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    // Starts the window with `script` beside it, sized to 1280 x 960 at the screen's corner.
+    // Starts the window with `script` beside it, sized to `size` (1280 x 960 when not given) at
+    // the screen's corner; where its inside went is kept for the clicks.
     std::unique_ptr<test::ChildProcess> start(std::vector<std::string> args, const std::string& script,
-                                              std::vector<std::string> env = {}) {
+                                              std::vector<std::string> env = {},
+                                              std::pair<int, int> size = {WINDOW_WIDTH, WINDOW_HEIGHT}) {
         for (const char* marker : {"title.txt", "desktop-start.txt"}) std::filesystem::remove(path(marker));
         std::ofstream(path("script.txt")) << script;
         args.insert(args.begin(), {KORVANTA_BINARY, "--script", path("script.txt")});
         std::vector<std::string> all = display_->environment();
         all.insert(all.end(), env.begin(), env.end());
         auto run = std::make_unique<test::ChildProcess>(args, all, path("out.txt"), path("err.txt"));
-        EXPECT_EQ(test::xdotool(*display_, {"search", "--sync", "--name", "^" + TITLE + "$", "windowsize",
-                                            "--sync", std::to_string(WINDOW_WIDTH),
-                                            std::to_string(WINDOW_HEIGHT), "windowmove", "--sync", "0", "0"}),
+        EXPECT_EQ(test::xdotool(*display_, {"search", "--sync", "--name", test::title_pattern(TITLE),
+                                            "windowsize", "--sync", std::to_string(size.first),
+                                            std::to_string(size.second), "windowmove", "--sync", "0", "0"}),
                   0);
+        for (int i = 0; i < 100; ++i) {
+            inside_ = test::window_geometry(*display_, TITLE).value_or(test::Geometry{});
+            if (inside_.width == size.first && inside_.height == size.second) break;
+            std::this_thread::sleep_for(50ms);
+        }
         return run;
     }
 
@@ -86,13 +95,13 @@ class WindowRun : public ::testing::Test {
         return test::wait_for_file(path(marker), limit);
     }
 
-    // The middle of a text cell, in pixels of the X screen.
-    static std::vector<std::string> cell(int row, int col) {
-        return {std::to_string((col * 8 + 4) * WINDOW_WIDTH / 640),
-                std::to_string((row * 14 + 7) * WINDOW_HEIGHT / MODE_HEIGHT)};
+    // The middle of a text cell, in pixels of the X screen (a 4:3 window: no bars).
+    std::vector<std::string> cell(int row, int col) const {
+        return {std::to_string(inside_.x + (col * 8 + 4) * inside_.width / MODE_WIDTH),
+                std::to_string(inside_.y + (row * 14 + 7) * inside_.height / MODE_HEIGHT)};
     }
     // A click of a tenth of a second, as a hand gives it, on a text cell.
-    static std::vector<std::string> click(int row, int col) {
+    std::vector<std::string> click(int row, int col) const {
         std::vector<std::string> actions = {"mousemove"};
         for (const std::string& c : cell(row, col)) actions.push_back(c);
         actions.insert(actions.end(), {"mousedown", "1", "sleep", "0.1", "mouseup", "1"});
@@ -126,6 +135,7 @@ class WindowRun : public ::testing::Test {
 
     std::unique_ptr<test::VirtualDisplay> display_;
     std::string dir_;
+    test::Geometry inside_;  // the window's inside on the screen
 };
 
 // For a headless run, where the script's key comes when the title waits for it.
@@ -324,57 +334,92 @@ INSTANTIATE_TEST_SUITE_P(Closes, WindowSend, ::testing::Values(CloseBy::Sigterm,
 
 struct Scale {
     const char* name;
-    bool blends_columns;  // a column shows colours the program never drew
-    int blended_rows;     // at most, rows with such colours; -1: no bound
+    int width, height;       // of the window
+    bool blends_columns;     // a column shows colours the program never drew
+    int most_blended_rows;   // rows with such colours; -1: no bound
+    bool lone_blended_rows;  // no two such rows touch: one at most where two source rows meet
 };
 
 void PrintTo(const Scale& scale, std::ostream* out) {
-    *out << scale.name;
+    *out << scale.name << " " << scale.width << "x" << scale.height;
 }
 
 class WindowScale : public WindowRun, public ::testing::WithParamInterface<Scale> {};
 
-// The desktop as the X server shows it at 1280 x 960, against the colours of the program's own
-// picture: nearest shows only those; sharp doubles every column exactly and blends at most one
-// row where two source rows meet; linear blends columns too, which shows the checks can see it.
+// The desktop as the X server shows it, against the colours of the program's own picture: nearest
+// shows only those; sharp repeats every column exactly where the window is a whole multiple wide
+// and blends at most one screen row where two source rows meet; linear blends columns too, which
+// shows the checks can see it. The bars of a window wider than 4:3 are left out.
 TEST_P(WindowScale, TheWindowShowsThePicturesColoursAsTheScalingPromises) {
     const Scale scale = GetParam();
-    auto run = start({"--scale", scale.name}, to_desktop() + "wait 500\nscreenshot " + path("own.png") +
-                                                  "\ndump " + path("desktop.txt") + "\nwait 60000\n");
+    auto run = start({"--scale", scale.name},
+                     to_desktop() + "wait 500\nscreenshot " + path("own.png") + "\ndump " + path("desktop.txt") +
+                         "\nwait 60000\n",
+                     {}, {scale.width, scale.height});
     leave_title();
     ASSERT_TRUE(shown("desktop.txt")) << test::read_file(path("err.txt"));
     std::this_thread::sleep_for(500ms);
     const std::optional<pc::Frame> window = test::capture_window(*display_, TITLE);
     const std::optional<pc::Frame> own = host::read_png(path("own.png"));
     ASSERT_TRUE(window && own);
-    ASSERT_EQ(window->width, WINDOW_WIDTH);
-    ASSERT_EQ(window->height, WINDOW_HEIGHT);
+    ASSERT_EQ(window->width, scale.width);
+    ASSERT_EQ(window->height, scale.height);
     const std::set<uint32_t> drawn(own->pixels.begin(), own->pixels.end());
     EXPECT_LE(drawn.size(), 16u);
-    int blended_rows = 0;
-    bool columns_paired = true;
+    const int picture_width = std::min(scale.width, scale.height * 4 / 3);
+    const int left = (scale.width - picture_width) / 2;
+    const int factor = picture_width % MODE_WIDTH == 0 ? picture_width / MODE_WIDTH : 0;
+    // A row is blended where a pixel shows a colour never drawn though its neighbourhood in the
+    // source is one colour across: no smoothing of columns can have made it.
+    const auto source = [&](int x, int y) {
+        return own->pixels[static_cast<size_t>(std::clamp(y, 0, MODE_HEIGHT - 1)) * MODE_WIDTH +
+                           std::clamp(x, 0, MODE_WIDTH - 1)];
+    };
+    const auto flat_across = [&](int x, int y) {
+        const int sx = (2 * (x - left) + 1) * MODE_WIDTH / (2 * picture_width);
+        const int sy = (2 * y + 1) * MODE_HEIGHT / (2 * scale.height);
+        for (int r = sy - 2; r <= sy + 2; ++r)
+            for (int c = sx - 2; c <= sx + 2; ++c)
+                if (source(c, r) != source(sx, r)) return false;
+        return true;
+    };
+    int blended_rows = 0, touching = 0;
+    bool columns_repeated = true, last_blended = false;
     for (int y = 0; y < window->height; ++y) {
-        const uint32_t* row = &window->pixels[static_cast<size_t>(y) * WINDOW_WIDTH];
+        const uint32_t* row = &window->pixels[static_cast<size_t>(y) * scale.width + left];
         bool blended = false;
-        for (int x = 0; x < WINDOW_WIDTH; ++x) {
-            blended = blended || !drawn.count(row[x]);
-            columns_paired = columns_paired && (x % 2 == 0 || row[x] == row[x - 1]);
+        for (int x = 0; x < picture_width; ++x) {
+            blended = blended || (!drawn.count(row[x]) && flat_across(x + left, y));
+            if (factor > 0) columns_repeated = columns_repeated && (x % factor == 0 || row[x] == row[x - 1]);
         }
         blended_rows += blended;
+        touching += blended && last_blended;
+        last_blended = blended;
     }
-    EXPECT_EQ(!columns_paired, scale.blends_columns);
-    if (scale.blended_rows >= 0) {
-        EXPECT_LE(blended_rows, scale.blended_rows);
+    if (factor > 0) {
+        EXPECT_EQ(!columns_repeated, scale.blends_columns);
     }
-    std::printf("%s: %d of %d rows show blended colours\n", scale.name, blended_rows, WINDOW_HEIGHT);
+    if (scale.most_blended_rows >= 0) {
+        EXPECT_LE(blended_rows, scale.most_blended_rows);
+    }
+    if (scale.lone_blended_rows) {
+        EXPECT_EQ(touching, 0);
+    }
+    std::printf("%s at %dx%d: %d of %d rows show blended colours, %d of them next to another\n", scale.name,
+                scale.width, scale.height, blended_rows, scale.height, touching);
     EXPECT_EQ(run->wait(0ms), -1);
 }
 
+// 349 places where two of the 350 source rows meet.
 INSTANTIATE_TEST_SUITE_P(Scalings, WindowScale,
-                         ::testing::Values(Scale{"nearest", false, 0}, Scale{"sharp", false, MODE_HEIGHT},
-                                           Scale{"linear", true, -1}),
+                         ::testing::Values(Scale{"nearest", 1280, 960, false, 0, true},
+                                           Scale{"sharp", 960, 720, true, 349, true},
+                                           Scale{"sharp", 1280, 960, false, 349, true},
+                                           Scale{"sharp", 1920, 1080, true, 349, true},
+                                           Scale{"linear", 1280, 960, true, -1, false}),
                          [](const ::testing::TestParamInfo<Scale>& scale) {
-                             return std::string(scale.param.name);
+                             return std::string(scale.param.name) + "_" + std::to_string(scale.param.width) +
+                                    "x" + std::to_string(scale.param.height);
                          });
 
 }  // namespace

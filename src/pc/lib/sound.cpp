@@ -49,7 +49,10 @@ int16_t sound_open(const char* path, SoundFileInfo* info, char* reason, uint16_t
     const std::optional<std::filesystem::path> file = host_file(m, path);
     if (!file) error = "file not found";
     *info = {};
-    if (codecs && file && codecs->open(file->string(), m.sound().rate(), *info, error)) return 0;
+    if (codecs && file && codecs->open(file->string(), m.sound().rate(), *info, error)) {
+        m.dos().files().note_read(path);
+        return 0;
+    }
     copy_cut(reason, reason_bytes, error);
     return -1;
 }
@@ -88,6 +91,10 @@ int16_t sound_dropped_file(char* path, uint16_t bytes) {
 
 int16_t sound_listen_requested() {
     return service().take_listen() ? 1 : 0;
+}
+
+int16_t sound_pick_requested() {
+    return service().take_pick() ? 1 : 0;
 }
 
 int16_t sound_play(const int16_t* values, uint16_t count) {

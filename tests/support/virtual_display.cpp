@@ -5,14 +5,23 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace test {
 
 namespace {
 
+// A request that fails (a window gone, a picture partly off the screen) is the caller's to see in
+// what it got back: the test goes on instead of ending in Xlib's default handler.
+int ignore_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
 // An open connection to the display, closed with the object.
 struct Connection {
-    explicit Connection(const VirtualDisplay& display) : x(XOpenDisplay(display.name().c_str())) {}
+    explicit Connection(const VirtualDisplay& display) : x(XOpenDisplay(display.name().c_str())) {
+        XSetErrorHandler(ignore_error);
+    }
     ~Connection() {
         if (x) XCloseDisplay(x);
     }
@@ -61,7 +70,11 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
     name_ = ":" + number;
     config_home_ = make_temp_dir("korvanta-config");
     if (!on_path("openbox")) return;
-    window_manager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
+    // Its own settings: none of the stock key bindings, which take Print Screen for a screenshot tool.
+    const std::string settings = config_home_ + "/openbox-rc.xml";
+    std::ofstream(settings) << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                               "<keyboard></keyboard></openbox_config>\n";
+    window_manager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--config-file", settings},
                                                      std::vector<std::string>{"DISPLAY=" + name_}, "/dev/null",
                                                      "/dev/null");
     // Managed once it has said so on the root window.

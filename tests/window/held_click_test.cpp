@@ -69,6 +69,12 @@ class WindowInput : public ::testing::Test {
             0);
     }
     void release() { EXPECT_EQ(test::xdotool(display_, {"mouseup", "1"}), 0); }
+    // Press and release in one go, as fast as the X server takes them.
+    void quick_click(int screen_x, int screen_y) {
+        EXPECT_EQ(test::xdotool(display_, {"mousemove", std::to_string(screen_x), std::to_string(screen_y), "click",
+                                           "1"}),
+                  0);
+    }
     void click(const Geometry& g, int x, int y) {
         press(g, x, y);
         std::this_thread::sleep_for(200ms);
@@ -123,6 +129,59 @@ TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleep
             click(g, s.x, s.y);
         }
         EXPECT_TRUE(test::wait_for_file(done, 10s)) << test::read_file(dir_ + "/err.txt");
+    }
+    EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir_ + "/err.txt");
+}
+
+// A click whose press and release reach the window together is taken on each zoom and pan
+// button (it was lost most times: the program saw the button up before it looked). In a window
+// wider than 4:3, presses in the black bars beside the picture are not on the screen at all.
+TEST_F(WindowInput, QuickClicksOnTheZoomAndPanButtonsAreTakenAndPressesInTheBarsAreNot) {
+    const struct Step {
+        const char* name;
+        int x, y;
+        const char* shown;
+    } steps[] = {
+        {"zoom in", 11, 24, "Zoom: 200"},
+        {"pan right", 35, 24, "Start: 40 "},
+        {"pan left", 35, 45, "Start: 0 "},
+        {"zoom out", 11, 45, "Zoom: 100"},
+    };
+    std::ofstream script(dir_ + "/script.txt");
+    script << "waittext \"Korvanta, V 2.00\" 30000\ndump " << dir_ << "/ready.txt\n"
+           << "waitgone \"Korvanta, V 2.00\" 30000\ndump " << dir_ << "/desktop.txt\n"
+           << "wait 3000\ndump " << dir_ << "/bars.txt\n";
+    for (const Step& s : steps)
+        script << "waittext \"" << s.shown << "\" 20000\ndump " << dir_ << "/" << s.name << ".txt\n";
+    script.close();
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir_ + "/script.txt"}, display_.environment(),
+                                dir_ + "/out.txt", dir_ + "/err.txt");
+    ASSERT_TRUE(test::wait_for_file(dir_ + "/ready.txt", 30s)) << test::read_file(dir_ + "/err.txt");
+    EXPECT_EQ(test::xdotool(display_, {"search", "--sync", "--name", test::title_pattern("Korvanta"), "windowsize",
+                                       "--sync", "1000", "600"}),
+              0);
+    Geometry g;
+    for (int i = 0; i < 100 && !(g.width == 1000 && g.height == 600); ++i) {
+        std::this_thread::sleep_for(50ms);
+        g = test::window_geometry(display_, "Korvanta").value_or(Geometry{});
+    }
+    ASSERT_EQ(g.width, 1000);
+    for (int attempt = 0; attempt < 20 && !test::wait_for_file(dir_ + "/desktop.txt", 1s); ++attempt) {
+        const auto [x, y] = on_screen(g, 320, 175);
+        quick_click(x, y);
+    }
+    ASSERT_TRUE(test::wait_for_file(dir_ + "/desktop.txt", 1s));
+    // The picture is 800 wide in the middle of 1000: a bar of 100 on each side, level with Zoom In.
+    const int row = on_screen(g, 11, 24).second;
+    for (const int x : {g.x + 20, g.x + g.width - 20}) quick_click(x, row);
+    ASSERT_TRUE(test::wait_for_file(dir_ + "/bars.txt", 10s));
+    EXPECT_NE(test::read_file(dir_ + "/bars.txt").find("Zoom: 100"), std::string::npos)
+        << "a press in a bar zoomed";
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const auto [x, y] = on_screen(g, s.x, s.y);
+        quick_click(x, y);
+        EXPECT_TRUE(test::wait_for_file(dir_ + "/" + s.name + ".txt", 10s)) << test::read_file(dir_ + "/err.txt");
     }
     EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir_ + "/err.txt");
 }

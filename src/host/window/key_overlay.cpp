@@ -71,10 +71,12 @@ pc::Frame with_key_overlay(const pc::Frame& picture, const std::vector<std::stri
     pc::Frame frame = picture;
     size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, line.size());
-    const int width = std::min(frame.width, static_cast<int>(longest + 2 * MARGIN_CELLS) * GLYPH_WIDTH);
-    const int height =
-        std::min(frame.height, static_cast<int>(lines.size() + 2 * MARGIN_CELLS) * cell_height);
-    const int left = (frame.width - width) / 2, top = (frame.height - height) / 2;
+    // On the screen's own grid of cells, as the program's windows are.
+    const int columns = std::min(frame.width / GLYPH_WIDTH, static_cast<int>(longest) + 2 * MARGIN_CELLS);
+    const int rows = std::min(frame.height / cell_height, static_cast<int>(lines.size()) + 2 * MARGIN_CELLS);
+    const int width = columns * GLYPH_WIDTH, height = rows * cell_height;
+    const int left = (frame.width / GLYPH_WIDTH - columns) / 2 * GLYPH_WIDTH;
+    const int top = (frame.height / cell_height - rows) / 2 * cell_height;
     for (int y = top; y < top + height; ++y)
         std::fill_n(frame.pixels.begin() + y * frame.width + left, width, BOX_COLOUR);
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_wait.h"
@@ -256,11 +257,6 @@ void SdlWindow::place_window(const WindowMemory& memory) {
 void SdlWindow::pump(pc::Machine& machine) {
     last_pump_ = machine.clock().now();
     pressed_in_pump_ = 0;
-    if (held_release_) {
-        const SDL_Event release = *held_release_;
-        held_release_.reset();
-        handle(release, machine);
-    }
     SDL_Event event;
     while (!held_release_ && SDL_PollEvent(&event)) handle(event, machine);
     beep_.settle();
@@ -268,7 +264,6 @@ void SdlWindow::pump(pc::Machine& machine) {
 }
 
 pc::Nanoseconds SdlWindow::next_pump(pc::Nanoseconds now) const {
-    if (held_release_) return now;
     // The time runs ahead of the host's by up to a slice between two waits, and each wait pumps
     // first: a program that waits once a slice is idling, not busy.
     const bool idling = now - waited_until_ < pc::RealClock::SLICE + PUMP_PERIOD;
@@ -277,11 +272,18 @@ pc::Nanoseconds SdlWindow::next_pump(pc::Nanoseconds now) const {
     return next;
 }
 
-// The pump before the wait empties the queues, so that the wait wakes only for what comes next;
-// a release held back from the last look is the program's at once.
+// The pump before the wait empties the queues, so that the wait wakes only for what comes next.
+// A release held back is the program's now that it has looked and found the button down: it
+// waits only once it has polled, and the wait returns at once for it.
 void SdlWindow::wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) {
+    if (held_release_) {
+        const SDL_Event release = *std::exchange(held_release_, std::nullopt);
+        pressed_in_pump_ = 0;
+        handle(release, machine_);
+        pump(machine_);
+        return;
+    }
     pump(machine_);
-    if (held_release_) return;
     if (events_fd_ >= 0) {
         if (wait_readable(clock, deadline, {events_fd_, lines.midi, lines.terminal})) pump(machine_);
     } else {

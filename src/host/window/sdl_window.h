@@ -81,7 +81,7 @@ class SdlWindow final : public pc::Display, public pc::Input {
     pc::Nanoseconds last_pump_ = 0;
     pc::Nanoseconds waited_until_ = 0;
     // A release that came in the same look at the queue as its press: the program is given it at
-    // the next look, so that it sees the button down once, however quick the click.
+    // its next wait, so that it sees the button down once, however quick the click.
     std::optional<SDL_Event> held_release_;
     unsigned pressed_in_pump_ = 0;  // SDL button bits pressed in this look
     std::string memory_path_;

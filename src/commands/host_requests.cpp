@@ -11,6 +11,7 @@
 #include "sample/sample_store.h"
 #include "screen/display.h"
 #include "screen/input.h"
+#include "screen/windows.h"
 
 namespace {
 
@@ -18,12 +19,20 @@ constexpr uint16_t DROP_PATH_BYTES = 128;
 constexpr uint16_t NOTICE_ROW = 2, NOTICE_COL = 44;  // the status line, left of the format field
 constexpr uint8_t NOTICE_ATTRIBUTE = 0x30;           // black on cyan, as the status line
 constexpr char ANY_FILE_MASK[] = "*.*";
+constexpr char NO_OUTPUT[] = "No sound output to listen on";
 
+// On the status line, left of the format field, until a key or a click; then the line as it was.
 void no_output_show() {
-    cursor_set(NOTICE_ROW, NOTICE_COL);
-    mouse_hide();
-    put_string(NO_SOUND_OUTPUT_TEXT, NOTICE_ATTRIBUTE);
-    mouse_show();
+    constexpr uint16_t LENGTH = sizeof NO_OUTPUT - 1;
+    uint8_t cells[LENGTH * 2];
+    for (uint16_t i = 0; i < LENGTH; ++i) {
+        cells[2 * i] = static_cast<uint8_t>(NO_OUTPUT[i]);
+        cells[2 * i + 1] = NOTICE_ATTRIBUTE;
+    }
+    const WindowImage notice{LENGTH, sizeof cells, cells};
+    SavedArea* area = window_open(&notice, NOTICE_ROW, NOTICE_COL);
+    wait_key_or_click();
+    window_close(area);
 }
 
 // Any file of the current directory: a sound file is read by the sound reader, as a drop is.
@@ -35,7 +44,7 @@ void pick_sound_file() {
 
 }  // namespace
 
-const char* const NO_SOUND_OUTPUT_TEXT = "No sound output to listen on";
+const char* const NO_SOUND_OUTPUT_TEXT = NO_OUTPUT;
 
 uint8_t sample_listen() {
     auto* values = reinterpret_cast<int16_t*>(pc::dos_alloc_far(SAMPLE_COUNT * sizeof(int16_t)));

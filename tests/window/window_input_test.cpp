@@ -124,32 +124,37 @@ TEST_F(WindowRun, TheCloseButtonAndSigtermEndAFetchAtOnce) {
     }
 }
 
-// The close button wherever the program waits: the run ends at once, status 0, through the Quit.
+// The close button wherever the program waits, and SIGTERM at the title and in a menu: the run
+// ends at once, status 0, through the Quit.
 TEST_F(WindowRun, TheCloseButtonEndsTheRunWhereverTheProgramWaits) {
     struct Place {
         const char* name;
         std::string steps;  // from the desktop to the place, the last a waittext; empty: the title
+        bool sigterm_too;
     };
     const Place places[] = {
-        {"the title", ""},
-        {"a menu", "key alt+f\nwaittext Quit Program\n"},
-        {"a message box", "key ctrl+a\nwaittext \" CONNECTED AT CH 1 \" 30000\n"},
-        {"the file selector", "key ctrl+l\nwaittext DIRECTORY\n"},
-        {"the name prompt", "key ctrl+s\nwaittext Enter Filename for Storage:\n"},
-        {"the shell", "key ctrl+d\nwaittext Shelling to DOS\n"},
+        {"the title", "", true},
+        {"a menu", "key alt+f\nwaittext Quit Program\n", true},
+        {"a message box", "key ctrl+a\nwaittext \" CONNECTED AT CH 1 \" 30000\n", false},
+        {"the file selector", "key ctrl+l\nwaittext DIRECTORY\n", false},
+        {"the name prompt", "key ctrl+s\nwaittext Enter Filename for Storage:\n", false},
+        {"the shell", "key ctrl+d\nwaittext Shelling to DOS\n", false},
     };
     for (const Place& place : places) {
-        std::filesystem::remove(path("there.txt"));
-        const std::string way =
-            place.steps.empty() ? "waittext Korvanta, V 2.00 30000\n" : to_desktop() + place.steps;
-        auto run = start({}, way + "dump " + path("there.txt") + "\nwait 60000\n", {"COMSPEC=/bin/sh"});
-        if (!place.steps.empty()) leave_title();
-        ASSERT_TRUE(shown("there.txt")) << place.name << test::read_file(path("err.txt"));
-        std::this_thread::sleep_for(300ms);
-        std::chrono::milliseconds took{};
-        EXPECT_EQ(close_run(*run, CloseBy::Button, took), 0)
-            << place.name << test::read_file(path("err.txt"));
-        EXPECT_LT(took, END_LIMIT) << place.name;
+        for (const CloseBy by : {CloseBy::Button, CloseBy::Sigterm}) {
+            if (by == CloseBy::Sigterm && !place.sigterm_too) continue;
+            std::filesystem::remove(path("there.txt"));
+            const std::string way =
+                place.steps.empty() ? "waittext Korvanta, V 2.00 30000\n" : to_desktop() + place.steps;
+            auto run = start({}, way + "dump " + path("there.txt") + "\nwait 60000\n", {"COMSPEC=/bin/sh"});
+            if (!place.steps.empty()) leave_title();
+            ASSERT_TRUE(shown("there.txt")) << place.name << test::read_file(path("err.txt"));
+            std::this_thread::sleep_for(300ms);
+            std::chrono::milliseconds took{};
+            std::printf("%s: ", place.name);
+            EXPECT_EQ(close_run(*run, by, took), 0) << place.name << test::read_file(path("err.txt"));
+            EXPECT_LT(took, END_LIMIT) << place.name;
+        }
     }
 }
 

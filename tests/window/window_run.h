@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -62,7 +63,13 @@ class WindowRun : public ::testing::Test {
         for (const char* marker : {"title.txt", "desktop-start.txt"}) std::filesystem::remove(path(marker));
         std::ofstream(path("script.txt")) << script;
         args.insert(args.begin(), {KORVANTA_BINARY, "--script", path("script.txt")});
-        std::vector<std::string> all = display_->environment();
+        // The test's own settings in place of the display's of the same name.
+        std::vector<std::string> all;
+        for (const std::string& e : display_->environment()) {
+            const std::string name = e.substr(0, e.find('=') + 1);
+            if (std::none_of(env.begin(), env.end(), [&](const std::string& x) { return x.starts_with(name); }))
+                all.push_back(e);
+        }
         all.insert(all.end(), env.begin(), env.end());
         auto run = std::make_unique<test::ChildProcess>(args, all, path("out.txt"), path("err.txt"));
         std::vector<std::string> find = {"search", "--sync", "--name", test::title_pattern(TITLE)};

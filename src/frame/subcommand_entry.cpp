@@ -7,6 +7,7 @@
 #include "commands/host_requests.h"
 #include "data/file_panels.h"
 #include "data/midi_windows.h"
+#include "files/safe_save.h"
 #include "files/sample_formats.h"
 #include "frame/program_load.h"
 #include "frame/program_state.h"
@@ -64,6 +65,11 @@ int subcommand_read(const char* dos_path) {
 int subcommand_play() {
     report_clear();
     return step_end(sample_listen(), NO_SOUND_OUTPUT_TEXT);
+}
+
+int subcommand_may_write(const char* dos_path) {
+    report_clear();
+    return save_allowed(dos_path);
 }
 
 int subcommand_write(const char* dos_path) {

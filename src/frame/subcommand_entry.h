@@ -26,6 +26,9 @@ const char* subcommand_reason();
 int subcommand_writes(const char* extension);
 // A sample file into memory, its reader chosen by the extension of `dos_path`.
 int subcommand_read(const char* dos_path);
+// 1 when the file at `dos_path` (absent or not) may be saved over, by the rule a save in the window
+// obeys: a read-only file or a directory may not.
+int subcommand_may_write(const char* dos_path);
 // The sample in memory to a file, its writer chosen by the extension.
 int subcommand_write(const char* dos_path);
 int subcommand_send();

@@ -55,7 +55,8 @@ class DosDrives {
     // The directory the path names becomes its drive's current one.
     uint16_t change_directory(const DosPath& path);
 
-    // "C:\HOME\ME" for an existing host path inside a mapped drive (the longest matching folder).
+    // "C:\HOME\ME" for an existing host path inside a mapped drive (the longest matching folder); a
+    // link is named as the link, not as the file it points at.
     std::optional<std::string> dos_path_of(const std::string& host_path) const;
 
   private:

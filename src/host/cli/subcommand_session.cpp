@@ -1,5 +1,7 @@
 #include "host/cli/subcommand_session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,16 +59,80 @@ std::string map_folders(const SubcommandLine& line, pc::MachineConfig& config) {
     return {};
 }
 
-// A name of our own in `folder` for the new file, 8.3 so that DOS keeps it as it is.
-std::string free_leaf(const fs::path& folder, const std::string& ext) {
-    for (unsigned n = static_cast<unsigned>(getpid()) % 1000000;; n = (n + 1) % 1000000) {
-        char leaf[16];
-        std::snprintf(leaf, sizeof leaf, "KV%06u.%s", n, ext.c_str());
-        for (char* c = leaf; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-        std::error_code ec;
-        if (!fs::exists(folder / leaf, ec)) return leaf;
+// What a host call's failure tells a user of the file or its folder.
+std::string reason_of(int error) {
+    switch (error) {
+        case ELOOP:
+            return "too many symbolic links";
+        case ENOENT:
+        case ENOTDIR:
+            return "no such folder";
+        case EACCES:
+        case EPERM:
+            return "permission denied";
+        default:
+            return std::strerror(error);
     }
 }
+
+// A folder new files can be made in, as the host grants it.
+std::string folder_refusal(const fs::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return reason_of(errno);
+    if (!S_ISDIR(st.st_mode)) return reason_of(ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return reason_of(errno);
+    return {};
+}
+
+// What on the host keeps any file from `target`: a folder, a device or pipe, a link that ends
+// nowhere or loops, a folder missing or closed to us (where the new file is made, and where the
+// file a link points at is replaced).
+std::string host_refusal(const std::string& target) {
+    const fs::path path(target);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? folder_refusal(folder) : reason_of(errno);
+    if (::stat(target.c_str(), &st) != 0)
+        return errno == ENOENT ? "a symbolic link to nothing" : reason_of(errno);
+    if (S_ISDIR(st.st_mode)) return "is a folder";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    std::error_code ec;
+    std::string refusal = folder_refusal(folder);
+    if (refusal.empty()) refusal = folder_refusal(fs::canonical(path, ec).parent_path());
+    return refusal;
+}
+
+// An empty file made under a new target's own host name, so that the save replaces it and the
+// name stays the user's (DOS would make it upper case, or could not name it at all). It goes again
+// when the save fails, unless another has written it meanwhile.
+class Placeholder {
+  public:
+    explicit Placeholder(const std::string& target) : target_(target) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST) error = reason_of(errno);
+            return;
+        }
+        made_ = ::fstat(fd, &made_stat_) == 0;
+        ::close(fd);
+    }
+    ~Placeholder() {
+        struct stat st {};
+        if (made_ && ::lstat(target_.c_str(), &st) == 0 && st.st_dev == made_stat_.st_dev &&
+            st.st_ino == made_stat_.st_ino && st.st_size == 0)
+            ::unlink(target_.c_str());
+    }
+    Placeholder(const Placeholder&) = delete;
+    Placeholder& operator=(const Placeholder&) = delete;
+
+    void keep() { made_ = false; }
+    std::string error;
+
+  private:
+    std::string target_;
+    struct stat made_stat_ {};
+    bool made_ = false;
+};
 
 }  // namespace
 
@@ -143,38 +209,30 @@ std::string Session::path_error(const std::string& host_file) const {
     return "not on a drive of the emulated PC (see --drive)";
 }
 
-std::string Session::write_refusal(const std::string& target) const {
+std::optional<std::string> Session::dos_target(const std::string& target) {
+    std::error_code ec;
+    return machine_.dos().drives().dos_path_of(fs::absolute(target, ec).string());
+}
+
+std::string Session::write_refusal(const std::string& target) {
+    std::string refusal = host_refusal(target);
+    if (!refusal.empty()) return refusal;
     const std::string ext = upper_extension(target);
     if (!subcommand_writes(ext.c_str())) return "no writer for files ending in '" + ext + "'";
-    std::error_code ec;
-    if (fs::exists(target, ec) && access(target.c_str(), W_OK) != 0)
-        return "Read-only file may not be overwritten.";
+    const std::optional<std::string> dos = dos_target(target);
+    if (dos && !subcommand_may_write(dos->c_str())) return subcommand_reason();
     return {};
 }
 
 std::string Session::write(const std::string& target) {
     const std::string refusal = write_refusal(target);
     if (!refusal.empty()) return refusal;
-    const std::string ext = upper_extension(target);
-    std::error_code ec;
-    const bool exists = fs::exists(target, ec);
-    const fs::path folder = folder_of(target);
-    const std::optional<std::string> dos_folder = machine_.dos().drives().dos_path_of(folder.string());
-    if (!dos_folder) return "no such folder";
-    const std::string leaf = free_leaf(folder, ext.substr(1));
-    const std::string dos = *dos_folder + (dos_folder->ends_with("\\") ? "" : "\\") + leaf;
-    const fs::path written = folder / leaf;
-    if (!subcommand_write(dos.c_str())) {
-        fs::remove(written, ec);
-        return subcommand_reason();
-    }
-    if (exists) fs::permissions(written, fs::status(target, ec).permissions(), ec);
-    fs::rename(written, target, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        fs::remove(written, ec);
-        return reason;
-    }
+    Placeholder placeholder(target);
+    if (!placeholder.error.empty()) return placeholder.error;
+    const std::optional<std::string> dos = dos_target(target);
+    if (!dos) return "not on a drive of the emulated PC (see --drive)";
+    if (!subcommand_write(dos->c_str())) return subcommand_reason();
+    placeholder.keep();
     return {};
 }
 

@@ -29,12 +29,13 @@ class Session {
     // The DOS path of an existing host file, or nothing; path_error tells why.
     std::optional<std::string> dos_path(const std::string& host_file);
     std::string path_error(const std::string& host_file) const;
-    // Writes the sample in memory to `target`: under a new name beside it, then moved over it, so
-    // that a failure leaves the old file as it was. The reason of a failure; empty when written.
+    // Writes the sample in memory to `target` as a save in the window does: whole under a new name
+    // beside it, then in its place in one step, its host name, permissions and link kept; a failure
+    // leaves the old file as it was. The reason of a failure; empty when written.
     std::string write(const std::string& target);
-    // Why `target` cannot be written (no writer for its extension, a read-only file); empty when
-    // it can.
-    std::string write_refusal(const std::string& target) const;
+    // Why `target` cannot be written (a folder, no regular file, a folder missing or closed, no
+    // writer for its extension, a file the window's read-only rule refuses); empty when it can.
+    std::string write_refusal(const std::string& target);
     // Scans for the S612's channel; false, told, when none answered.
     bool detect();
     // The channel asked for, scanned first for --channel auto.
@@ -46,6 +47,9 @@ class Session {
     bool with_progress(Progress& progress, ProgressLink::Count count, int (*step)());
 
   private:
+    // The DOS path of an existing target, a link named as itself; nothing for a new one.
+    std::optional<std::string> dos_target(const std::string& target);
+
     // No keys, no pointer: the waits only wake early for the MIDI line.
     class LineWait final : public pc::Input {
       public:

@@ -393,7 +393,8 @@ TEST(DosShell, CtrlCInterruptsTheShellsChildAndAWindowCloseHangsTheShellUp) {
 // The host ignores SIGPIPE and SIGXFSZ for itself and may block signals; a program started from
 // the shell sees none of that. A job that ignores the hang-up ends with the window all the same.
 TEST(DosShell, ItsChildrenStartWithDefaultSignalsAndAJobIgnoringTheHangUpEndsWithTheWindow) {
-    struct sigaction ignore {}, pipe_before {}, size_before {};
+    struct sigaction ignore {
+    }, pipe_before{}, size_before{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &pipe_before);
     sigaction(SIGXFSZ, &ignore, &size_before);
@@ -406,11 +407,13 @@ TEST(DosShell, ItsChildrenStartWithDefaultSignalsAndAJobIgnoringTheHangUpEndsWit
     desk.person.press(CTRL_D);
     desk.person.then("shell line", Person::shows(SHELL_LINE));
     desk.person.type("grep -E '^Sig(Blk|Ign)' /proc/self/status > signals\r");
-    desk.person.then("signals told",
-                     [&](pc::Machine&) { return !test::read_file(desk.folder + "/d/SAMPLES/signals").empty(); });
+    desk.person.then("signals told", [&](pc::Machine&) {
+        return !test::read_file(desk.folder + "/d/SAMPLES/signals").empty();
+    });
     desk.person.type("sh -c 'trap \"\" HUP; echo $$ > stubborn; exec sleep 60'\r");
-    desk.person.then("stubborn job running",
-                     [&](pc::Machine&) { return !test::read_file(desk.folder + "/d/SAMPLES/stubborn").empty(); });
+    desk.person.then("stubborn job running", [&](pc::Machine&) {
+        return !test::read_file(desk.folder + "/d/SAMPLES/stubborn").empty();
+    });
     EXPECT_EQ(desk.run(), 0);
     sigaction(SIGPIPE, &pipe_before, nullptr);
     sigaction(SIGXFSZ, &size_before, nullptr);

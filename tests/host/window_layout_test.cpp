@@ -19,8 +19,8 @@ TEST(WindowLayout, TheFirstSizeIsTheLargestWholeMultipleThatFits) {
         int work_w, work_h, w, h;
     } cases[] = {
         {1920, 1016, 1280, 960},  // a 1080-line screen less the frame's room
-        {2560, 1376, 1280, 960},  {3840, 2096, 2560, 1920}, {1024, 704, 640, 480},
-        {800, 536, 640, 480},     {600, 400, 640, 480},  // below the smallest: the smallest
+        {2560, 1376, 1280, 960}, {3840, 2096, 2560, 1920}, {1024, 704, 640, 480},
+        {800, 536, 640, 480},    {600, 400, 640, 480},  // below the smallest: the smallest
     };
     for (const auto& c : cases) {
         const host::Box b = host::starting_size(c.work_w, c.work_h);

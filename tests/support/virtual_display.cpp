@@ -74,9 +74,9 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
     const std::string settings = config_home_ + "/openbox-rc.xml";
     std::ofstream(settings) << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
                                "<keyboard></keyboard></openbox_config>\n";
-    window_manager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--config-file", settings},
-                                                     std::vector<std::string>{"DISPLAY=" + name_}, "/dev/null",
-                                                     "/dev/null");
+    window_manager_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"openbox", "--config-file", settings},
+        std::vector<std::string>{"DISPLAY=" + name_}, "/dev/null", "/dev/null");
     // Managed once it has said so on the root window.
     const Connection wm(*this);
     const Atom check = wm.x ? XInternAtom(wm.x, "_NET_SUPPORTING_WM_CHECK", False) : 0;

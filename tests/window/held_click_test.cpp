@@ -71,8 +71,8 @@ class WindowInput : public ::testing::Test {
     void release() { EXPECT_EQ(test::xdotool(display_, {"mouseup", "1"}), 0); }
     // Press and release in one go, as fast as the X server takes them.
     void quick_click(int screen_x, int screen_y) {
-        EXPECT_EQ(test::xdotool(display_, {"mousemove", std::to_string(screen_x), std::to_string(screen_y), "click",
-                                           "1"}),
+        EXPECT_EQ(test::xdotool(display_, {"mousemove", std::to_string(screen_x), std::to_string(screen_y),
+                                           "click", "1"}),
                   0);
     }
     void click(const Geometry& g, int x, int y) {
@@ -157,8 +157,8 @@ TEST_F(WindowInput, QuickClicksOnTheZoomAndPanButtonsAreTakenAndPressesInTheBars
     test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir_ + "/script.txt"}, display_.environment(),
                                 dir_ + "/out.txt", dir_ + "/err.txt");
     ASSERT_TRUE(test::wait_for_file(dir_ + "/ready.txt", 30s)) << test::read_file(dir_ + "/err.txt");
-    EXPECT_EQ(test::xdotool(display_, {"search", "--sync", "--name", test::title_pattern("Korvanta"), "windowsize",
-                                       "--sync", "1000", "600"}),
+    EXPECT_EQ(test::xdotool(display_, {"search", "--sync", "--name", test::title_pattern("Korvanta"),
+                                       "windowsize", "--sync", "1000", "600"}),
               0);
     Geometry g;
     for (int i = 0; i < 100 && !(g.width == 1000 && g.height == 600); ++i) {
@@ -181,7 +181,8 @@ TEST_F(WindowInput, QuickClicksOnTheZoomAndPanButtonsAreTakenAndPressesInTheBars
         SCOPED_TRACE(s.name);
         const auto [x, y] = on_screen(g, s.x, s.y);
         quick_click(x, y);
-        EXPECT_TRUE(test::wait_for_file(dir_ + "/" + s.name + ".txt", 10s)) << test::read_file(dir_ + "/err.txt");
+        EXPECT_TRUE(test::wait_for_file(dir_ + "/" + s.name + ".txt", 10s))
+            << test::read_file(dir_ + "/err.txt");
     }
     EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir_ + "/err.txt");
 }

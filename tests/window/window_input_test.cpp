@@ -246,8 +246,8 @@ class WindowScale : public WindowRun, public ::testing::WithParamInterface<Scale
 TEST_P(WindowScale, TheWindowShowsThePicturesColoursAsTheScalingPromises) {
     const Scale scale = GetParam();
     auto run = start({"--scale", scale.name},
-                     to_desktop() + "wait 500\nscreenshot " + path("own.png") + "\ndump " + path("desktop.txt") +
-                         "\nwait 60000\n",
+                     to_desktop() + "wait 500\nscreenshot " + path("own.png") + "\ndump " +
+                         path("desktop.txt") + "\nwait 60000\n",
                      {}, {scale.width, scale.height});
     leave_title();
     ASSERT_TRUE(shown("desktop.txt")) << test::read_file(path("err.txt"));

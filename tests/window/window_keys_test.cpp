@@ -202,9 +202,10 @@ TEST_F(WindowKeys, PrintScreenWritesThePictureHereAndTheTitleSaysSo) {
 // In the shell the window sleeps on its terminal and the X connection together: it wakes for the
 // timer's ticks, not on a fixed short turn (200 a second before).
 TEST_F(WindowKeys, TheShellSleepsUntilItsTerminalOrTheWindowHasSomething) {
-    auto run = start({}, to_desktop() + "key ctrl+d\nwaittext Shelling to DOS\ndump " + path("shell.txt") +
-                             "\nwait 60000\n",
-                     {"COMSPEC=/bin/sh"});
+    auto run = start(
+        {},
+        to_desktop() + "key ctrl+d\nwaittext Shelling to DOS\ndump " + path("shell.txt") + "\nwait 60000\n",
+        {"COMSPEC=/bin/sh"});
     leave_title();
     ASSERT_TRUE(shown("shell.txt")) << test::read_file(path("err.txt"));
     std::this_thread::sleep_for(1s);

@@ -67,15 +67,16 @@ class WindowRun : public ::testing::Test {
         std::vector<std::string> all;
         for (const std::string& e : display_->environment()) {
             const std::string name = e.substr(0, e.find('=') + 1);
-            if (std::none_of(env.begin(), env.end(), [&](const std::string& x) { return x.starts_with(name); }))
+            if (std::none_of(env.begin(), env.end(),
+                             [&](const std::string& x) { return x.starts_with(name); }))
                 all.push_back(e);
         }
         all.insert(all.end(), env.begin(), env.end());
         auto run = std::make_unique<test::ChildProcess>(args, all, path("out.txt"), path("err.txt"));
         std::vector<std::string> find = {"search", "--sync", "--name", test::title_pattern(TITLE)};
         if (size.first > 0) {
-            find.insert(find.end(), {"windowsize", "--sync", std::to_string(size.first), std::to_string(size.second),
-                                     "windowmove", "--sync", "0", "0"});
+            find.insert(find.end(), {"windowsize", "--sync", std::to_string(size.first),
+                                     std::to_string(size.second), "windowmove", "--sync", "0", "0"});
         }
         EXPECT_EQ(test::xdotool(*display_, find), 0);
         settle(size);

@@ -49,7 +49,8 @@ bool is_fullscreen_key(const SDL_KeyboardEvent& key) {
 }
 
 [[noreturn]] void no_display() {
-    throw std::runtime_error("no display to open the window on (is DISPLAY set?); --headless runs without one");
+    throw std::runtime_error(
+        "no display to open the window on (is DISPLAY set?); --headless runs without one");
 }
 
 // With neither an X display nor a Wayland one named there is nothing to open a window on, and
@@ -82,8 +83,12 @@ SDL_Rect work_area() {
 WindowMemory first_window(const WindowChoice& choice, const std::string& path) {
     const SDL_Rect area = work_area();
     const Box size = starting_size(area.w, area.h - FRAME_ALLOWANCE);
-    WindowMemory m{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                   size.w, size.h, choice.fullscreen, choice.scaling};
+    WindowMemory m{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                   static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                   size.w,
+                   size.h,
+                   choice.fullscreen,
+                   choice.scaling};
     if (const std::optional<WindowMemory> last = recall_window(path)) m = *last;
     if (choice.scaling_given) m.scaling = choice.scaling;
     if (choice.fullscreen_given) m.fullscreen = choice.fullscreen;
@@ -117,7 +122,8 @@ SdlWindow::SdlWindow(pc::Machine& machine, const WindowChoice& choice)
     scaling_ = windowed_.scaling;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (windowed_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("Korvanta", windowed_.x, windowed_.y, windowed_.width, windowed_.height, flags);
+    window_ =
+        SDL_CreateWindow("Korvanta", windowed_.x, windowed_.y, windowed_.width, windowed_.height, flags);
     if (!window_) sdl_failure("cannot open a window");
     set_window_icon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -173,8 +179,9 @@ void SdlWindow::show_picture() {
     if (overlay_) {
         const pc::Fonts& fonts = machine_.fonts();
         const bool tall = shown_.height >= TALL_SCREEN;
-        const pc::Frame told = with_key_overlay(shown_, overlay_lines_, tall ? fonts.glyphs_8x14() : fonts.glyphs_8x8(),
-                                                tall ? CELL_HEIGHT_14 : CELL_HEIGHT_8);
+        const pc::Frame told =
+            with_key_overlay(shown_, overlay_lines_, tall ? fonts.glyphs_8x14() : fonts.glyphs_8x8(),
+                             tall ? CELL_HEIGHT_14 : CELL_HEIGHT_8);
         SDL_UpdateTexture(texture_, nullptr, told.pixels.data(), told.width * 4);
     } else {
         SDL_UpdateTexture(texture_, nullptr, shown_.pixels.data(), shown_.width * 4);
@@ -246,7 +253,8 @@ void SdlWindow::toggle_fullscreen() {
 void SdlWindow::place_window(const WindowMemory& memory) {
     SDL_SetWindowSize(window_, memory.width, memory.height);
     const SDL_Rect area = work_area();
-    const bool on_desktop = memory.x >= area.x && memory.y >= area.y && memory.x + memory.width <= area.x + area.w &&
+    const bool on_desktop = memory.x >= area.x && memory.y >= area.y &&
+                            memory.x + memory.width <= area.x + area.w &&
                             memory.y + memory.height <= area.y + area.h;
     if (on_desktop)
         SDL_SetWindowPosition(window_, memory.x, memory.y);
@@ -411,8 +419,8 @@ std::optional<Pixel> SdlWindow::pixel_at(int window_x, int window_y, bool clamp)
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     if (w <= 0 || h <= 0) return std::nullopt;
-    return pointer_pixel(window_x * out_w / w, window_y * out_h / h, shown_area(), machine_.bios_video().width_px(),
-                         machine_.bios_video().height_px(), clamp);
+    return pointer_pixel(window_x * out_w / w, window_y * out_h / h, shown_area(),
+                         machine_.bios_video().width_px(), machine_.bios_video().height_px(), clamp);
 }
 
 void SdlWindow::take_screenshot(pc::Machine& machine) {

@@ -62,7 +62,8 @@ void set_window_icon(SDL_Window* window) {
     const pc::Frame picture = icon_picture(SIDE);
     for (int y = 0; y < SIDE; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < SIDE; ++x) row[x] = 0xFF000000 | picture.pixels[static_cast<size_t>(y) * SIDE + x];
+        for (int x = 0; x < SIDE; ++x)
+            row[x] = 0xFF000000 | picture.pixels[static_cast<size_t>(y) * SIDE + x];
     }
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);

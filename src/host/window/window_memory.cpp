@@ -36,8 +36,8 @@ std::optional<Scaling> scaling_named(const std::string& name) {
 
 std::string text_of(const WindowMemory& m) {
     std::ostringstream out;
-    out << "x " << m.x << "\ny " << m.y << "\nwidth " << m.width << "\nheight " << m.height
-        << "\nfullscreen " << (m.fullscreen ? 1 : 0) << "\nscale " << name_of(m.scaling) << '\n';
+    out << "x " << m.x << "\ny " << m.y << "\nwidth " << m.width << "\nheight " << m.height << "\nfullscreen "
+        << (m.fullscreen ? 1 : 0) << "\nscale " << name_of(m.scaling) << '\n';
     return out.str();
 }
 

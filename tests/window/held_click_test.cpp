@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/virtual_display.h"
@@ -34,6 +35,27 @@ long cpu_ticks(pid_t pid) {
         if (i == 15) stime = std::stol(field);
     }
     return utime + stime;
+}
+
+// A click at a pixel of the screen, and what the screen shows once the program took it.
+struct Step {
+    const char* name;
+    int x, y;
+    const char* shown;
+};
+
+// The zoom and pan buttons, in an order that brings the view back to where it started.
+constexpr Step BUTTONS[] = {
+    {"zoom in", 11, 24, "Zoom: 200"},
+    {"pan right", 35, 24, "Start: 40 "},
+    {"pan left", 35, 45, "Start: 0 "},
+    {"zoom out", 11, 45, "Zoom: 100"},
+};
+
+// Script lines that dump DIR/NAME.txt once each step's text shows.
+void write_steps(std::ostream& script, const std::string& dir, const std::vector<Step>& steps) {
+    for (const Step& s : steps)
+        script << "waittext \"" << s.shown << "\" 20000\ndump " << dir << "/" << s.name << ".txt\n";
 }
 
 class WindowInput : public ::testing::Test {
@@ -87,19 +109,11 @@ class WindowInput : public ::testing::Test {
 
 // Each step's dump appears once the screen shows what the click should have made of it.
 TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleeps) {
-    const struct Step {
-        const char* name;
-        int x, y;
-        const char* shown;
-    } steps[] = {
-        {"the title", 320, 175, "Zoom: 100"}, {"zoom in", 11, 24, "Zoom: 200"},
-        {"pan right", 35, 24, "Start: 40 "},  {"pan left", 35, 45, "Start: 0 "},
-        {"zoom out", 11, 45, "Zoom: 100"},
-    };
+    std::vector<Step> steps = {{"the title", 320, 175, "Zoom: 100"}};
+    steps.insert(steps.end(), std::begin(BUTTONS), std::end(BUTTONS));
     std::ofstream script(dir_ + "/script.txt");
     script << "waittext \"Korvanta, V 2.00\" 30000\ndump " << dir_ << "/ready.txt\n";
-    for (const Step& s : steps)
-        script << "waittext \"" << s.shown << "\" 20000\ndump " << dir_ << "/" << s.name << ".txt\n";
+    write_steps(script, dir_, steps);
     script.close();
     test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir_ + "/script.txt"}, display_.environment(),
                                 dir_ + "/out.txt", dir_ + "/err.txt");
@@ -137,22 +151,11 @@ TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleep
 // button (it was lost most times: the program saw the button up before it looked). In a window
 // wider than 4:3, presses in the black bars beside the picture are not on the screen at all.
 TEST_F(WindowInput, QuickClicksOnTheZoomAndPanButtonsAreTakenAndPressesInTheBarsAreNot) {
-    const struct Step {
-        const char* name;
-        int x, y;
-        const char* shown;
-    } steps[] = {
-        {"zoom in", 11, 24, "Zoom: 200"},
-        {"pan right", 35, 24, "Start: 40 "},
-        {"pan left", 35, 45, "Start: 0 "},
-        {"zoom out", 11, 45, "Zoom: 100"},
-    };
     std::ofstream script(dir_ + "/script.txt");
     script << "waittext \"Korvanta, V 2.00\" 30000\ndump " << dir_ << "/ready.txt\n"
            << "waitgone \"Korvanta, V 2.00\" 30000\ndump " << dir_ << "/desktop.txt\n"
            << "wait 3000\ndump " << dir_ << "/bars.txt\n";
-    for (const Step& s : steps)
-        script << "waittext \"" << s.shown << "\" 20000\ndump " << dir_ << "/" << s.name << ".txt\n";
+    write_steps(script, dir_, std::vector<Step>(std::begin(BUTTONS), std::end(BUTTONS)));
     script.close();
     test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir_ + "/script.txt"}, display_.environment(),
                                 dir_ + "/out.txt", dir_ + "/err.txt");
@@ -177,7 +180,7 @@ TEST_F(WindowInput, QuickClicksOnTheZoomAndPanButtonsAreTakenAndPressesInTheBars
     ASSERT_TRUE(test::wait_for_file(dir_ + "/bars.txt", 10s));
     EXPECT_NE(test::read_file(dir_ + "/bars.txt").find("Zoom: 100"), std::string::npos)
         << "a press in a bar zoomed";
-    for (const Step& s : steps) {
+    for (const Step& s : BUTTONS) {
         SCOPED_TRACE(s.name);
         const auto [x, y] = on_screen(g, s.x, s.y);
         quick_click(x, y);

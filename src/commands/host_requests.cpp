@@ -6,6 +6,7 @@
 #include "files/file_select.h"
 #include "files/file_sound.h"
 #include "files/sample_formats.h"
+#include "frame/program_load.h"
 #include "pc/lib/memory.h"
 #include "pc/lib/sound.h"
 #include "sample/sample_store.h"
@@ -20,8 +21,13 @@ constexpr uint16_t NOTICE_ROW = 2, NOTICE_COL = 44;  // the status line, left of
 constexpr uint8_t NOTICE_ATTRIBUTE = 0x30;           // black on cyan, as the status line
 constexpr char ANY_FILE_MASK[] = "*.*";
 constexpr char NO_OUTPUT[] = "No sound output to listen on";
+constexpr uint16_t NOTICE_TICKS = 36;  // about two seconds
 
-// On the status line, left of the format field, until a key or a click; then the line as it was.
+// The status line under the notice while it shows; null when none shows.
+SavedArea* notice_area = nullptr;
+uint16_t notice_shown_at = 0;
+
+// On the status line, left of the format field, for about two seconds; then the line as it was.
 void no_output_show() {
     constexpr uint16_t LENGTH = sizeof NO_OUTPUT - 1;
     uint8_t cells[LENGTH * 2];
@@ -30,9 +36,16 @@ void no_output_show() {
         cells[2 * i + 1] = NOTICE_ATTRIBUTE;
     }
     const WindowImage notice{LENGTH, sizeof cells, cells};
-    SavedArea* area = window_open(&notice, NOTICE_ROW, NOTICE_COL);
-    wait_key_or_click();
-    window_close(area);
+    window_close(notice_area);
+    notice_area = window_open(&notice, NOTICE_ROW, NOTICE_COL);
+    notice_shown_at = tick_count_low_word();
+}
+
+// Called at every turn of the main loop: a notice that has been up long enough goes.
+void notice_expire() {
+    if (!notice_area || static_cast<uint16_t>(tick_count_low_word() - notice_shown_at) < NOTICE_TICKS) return;
+    window_close(notice_area);
+    notice_area = nullptr;
 }
 
 // Any file of the current directory: a sound file is read by the sound reader, as a drop is.
@@ -55,7 +68,13 @@ uint8_t sample_listen() {
     return played;
 }
 
+void host_requests_load() {
+    notice_area = nullptr;
+    notice_shown_at = 0;
+}
+
 int16_t host_request_handler(const MouseSnapshot*, KeyCode) {
+    notice_expire();
     char path[DROP_PATH_BYTES];
     const int16_t dropped = pc::sound_dropped_file(path, DROP_PATH_BYTES);
     if (dropped == 1) load_and_send(path);

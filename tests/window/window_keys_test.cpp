@@ -218,10 +218,10 @@ TEST_F(WindowKeys, TheShellSleepsUntilItsTerminalOrTheWindowHasSomething) {
     EXPECT_EQ(close_run(*run, CloseBy::Button, took), 0);
 }
 
-// With no sound output F12 says so on the status line until a key, and then the line is as it
-// was; pressed while a command runs (a channel search that waits for each channel's answer), it is
+// With no sound output F12 says so on the status line for about two seconds, and then the line is
+// as it was (the notice stayed until something redrew it); pressed while a command runs (a channel search that waits for each channel's answer), it is
 // taken when the command has ended.
-TEST_F(WindowKeys, F12WithoutASoundOutputSaysSoUntilAKeyAndDuringACommandWhenItEnds) {
+TEST_F(WindowKeys, F12WithoutASoundOutputSaysSoForAMomentAndDuringACommandWhenItEnds) {
     const std::string notice = "\"No sound output to listen on\"";
     auto run = start({"--sim-channel", "3", "--sim-delay", "400"},
                      to_desktop() + "dump " + path("desktop.txt") + "\nwaittext " + notice + "\ndump " +
@@ -234,9 +234,7 @@ TEST_F(WindowKeys, F12WithoutASoundOutputSaysSoUntilAKeyAndDuringACommandWhenItE
     ASSERT_TRUE(shown("desktop.txt")) << test::read_file(path("err.txt"));
     EXPECT_EQ(test::focus_and_key(*display_, TITLE, "F12"), 0);
     ASSERT_TRUE(shown("notice.txt", 10s));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(test::focus_and_key(*display_, TITLE, "space"), 0);
-    ASSERT_TRUE(shown("after.txt", 10s)) << "the notice stayed";
+    ASSERT_TRUE(shown("after.txt", 15s)) << "the notice stayed";
     EXPECT_EQ(test::read_file(path("after.txt")), test::read_file(path("desktop.txt")));
     ASSERT_TRUE(shown("searching.txt", 10s));
     EXPECT_EQ(test::focus_and_key(*display_, TITLE, "F12"), 0);

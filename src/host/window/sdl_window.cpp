@@ -1,24 +1,18 @@
 #include "host/window/sdl_window.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/host_wait.h"
-#include "host/png.h"
 #include "host/window/key_overlay.h"
 #include "host/window/window_icon.h"
-#include "host/window/window_title.h"
 #include "host/window/x11_connection.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
-#include "pc/dos.h"
 #include "pc/fonts.h"
 #include "pc/mouse_driver.h"
 #include "pc/sound_service.h"
@@ -33,16 +27,9 @@ constexpr int MINIMUM_HEIGHT = 480;
 // them as they come and the pump is only a safety net. Both count from the last pump.
 constexpr pc::Nanoseconds PUMP_PERIOD = 5 * pc::NS_PER_MS;
 constexpr pc::Nanoseconds IDLE_PUMP_PERIOD = 50 * pc::NS_PER_MS;
-// How long the title tells where a screenshot went.
-constexpr pc::Nanoseconds NOTICE_TIME = 2000 * pc::NS_PER_MS;
 // Room for the frame a window manager puts around the window, on top of its inside.
 constexpr int FRAME_ALLOWANCE = 64;
 constexpr int CELL_HEIGHT_14 = 14, CELL_HEIGHT_8 = 8, TALL_SCREEN = 350;
-
-bool is_fullscreen_key(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode k = key.keysym.sym;
-    return (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
-}
 
 [[noreturn]] void sdl_failure(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -78,6 +65,12 @@ SDL_Rect work_area() {
     return area;
 }
 
+// A place remembered on a screen that has since gone is no place to open at.
+bool on_desktop(const WindowMemory& m, const SDL_Rect& area) {
+    return m.x >= area.x && m.y >= area.y && m.x + m.width <= area.x + area.w &&
+           m.y + m.height <= area.y + area.h;
+}
+
 // The last run's window, with what the command line gave in its place; else the largest crisp
 // size on this desktop, centred.
 WindowMemory first_window(const WindowChoice& choice, const std::string& path) {
@@ -94,12 +87,8 @@ WindowMemory first_window(const WindowChoice& choice, const std::string& path) {
     if (choice.fullscreen_given) m.fullscreen = choice.fullscreen;
     m.width = std::max(m.width, MINIMUM_WIDTH);
     m.height = std::max(m.height, MINIMUM_HEIGHT);
+    if (!on_desktop(m, area)) m.x = m.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
     return m;
-}
-
-bool file_exists(const std::string& name) {
-    struct stat st;
-    return stat(name.c_str(), &st) == 0;
 }
 
 // A motion outside the picture keeps the pointer at its edge; a press there is not on the screen.
@@ -252,11 +241,7 @@ void SdlWindow::toggle_fullscreen() {
 
 void SdlWindow::place_window(const WindowMemory& memory) {
     SDL_SetWindowSize(window_, memory.width, memory.height);
-    const SDL_Rect area = work_area();
-    const bool on_desktop = memory.x >= area.x && memory.y >= area.y &&
-                            memory.x + memory.width <= area.x + area.w &&
-                            memory.y + memory.height <= area.y + area.h;
-    if (on_desktop)
+    if (on_desktop(memory, work_area()))
         SDL_SetWindowPosition(window_, memory.x, memory.y);
     else
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -357,33 +342,6 @@ void SdlWindow::handle(const SDL_Event& event, pc::Machine& machine) {
     }
 }
 
-bool SdlWindow::host_key(const SDL_KeyboardEvent& key, pc::Machine& machine) {
-    if (overlay_) {
-        set_overlay(false);
-        return true;
-    }
-    const SDL_Keycode k = key.keysym.sym;
-    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-    if (is_fullscreen_key(key)) {
-        if (!key.repeat) toggle_fullscreen();
-    } else if (k == SDLK_F1) {
-        if (!key.repeat) set_overlay(true);
-    } else if (k == SDLK_F12 && ctrl) {
-        if (!key.repeat) machine.sound().request_pick();
-    } else if (k == SDLK_F12) {
-        if (key.repeat) return true;
-        if (beep_.playing())
-            beep_.stop();
-        else
-            machine.sound().request_listen();
-    } else if (k == SDLK_PRINTSCREEN) {
-        if (!key.repeat) take_screenshot(machine);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // Buttons by SDL's numbers (1 left, 2 middle, 3 right) as the mouse driver names them.
 void SdlWindow::button(const SDL_MouseButtonEvent& event, pc::Machine& machine) {
     const bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -421,30 +379,6 @@ std::optional<Pixel> SdlWindow::pixel_at(int window_x, int window_y, bool clamp)
     if (w <= 0 || h <= 0) return std::nullopt;
     return pointer_pixel(window_x * out_w / w, window_y * out_h / h, shown_area(),
                          machine_.bios_video().width_px(), machine_.bios_video().height_px(), clamp);
-}
-
-void SdlWindow::take_screenshot(pc::Machine& machine) {
-    const std::string name = screenshot_name(std::time(nullptr), file_exists);
-    std::string error;
-    notice_ = write_png(name, shown_, error) ? "saved " + name : "no screenshot: " + error;
-    notice_until_ = machine.clock().now() + NOTICE_TIME;
-    update_title(machine);
-}
-
-void SdlWindow::update_title(pc::Machine& machine) {
-    if (notice_until_ != 0 && machine.clock().now() >= notice_until_) {
-        notice_.clear();
-        notice_until_ = 0;
-    }
-    const std::string title = window_title(machine.dos().files().last_read(), beep_.playing(), notice_);
-    if (title == title_) return;
-    title_ = title;
-    SDL_SetWindowTitle(window_, title_.c_str());
-}
-
-void SdlWindow::set_overlay(bool shown) {
-    overlay_ = shown;
-    if (shown_.width > 0) show_picture();
 }
 
 }  // namespace host

@@ -20,6 +20,7 @@
 #include "pc/fonts.h"
 #include "pc/machine.h"
 #include "support/child_process.h"
+#include "support/sound_files.h"
 #include "support/virtual_display.h"
 #include "window/window_run.h"
 
@@ -219,8 +220,8 @@ TEST_F(WindowKeys, TheShellSleepsUntilItsTerminalOrTheWindowHasSomething) {
 }
 
 // With no sound output F12 says so on the status line for about two seconds, and then the line is
-// as it was (the notice stayed until something redrew it); pressed while a command runs (a channel search that waits for each channel's answer), it is
-// taken when the command has ended.
+// as it was (the notice stayed until something redrew it); pressed while a command runs (a channel search
+// that waits for each channel's answer), it is taken when the command has ended.
 TEST_F(WindowKeys, F12WithoutASoundOutputSaysSoForAMomentAndDuringACommandWhenItEnds) {
     const std::string notice = "\"No sound output to listen on\"";
     auto run = start({"--sim-channel", "3", "--sim-delay", "400"},
@@ -239,6 +240,35 @@ TEST_F(WindowKeys, F12WithoutASoundOutputSaysSoForAMomentAndDuringACommandWhenIt
     ASSERT_TRUE(shown("searching.txt", 10s));
     EXPECT_EQ(test::focus_and_key(*display_, TITLE, "F12"), 0);
     EXPECT_TRUE(shown("later.txt", 60s)) << "F12 during the search was dropped";
+    std::chrono::milliseconds took{};
+    EXPECT_EQ(close_run(*run, CloseBy::Button, took), 0);
+}
+
+// Ctrl-F12 opens the program's own file selector on every file of the folder: a WAV picked there
+// is read as a drop is. The title then names it, and says "playing" while F12 plays it.
+TEST_F(WindowKeys, CtrlF12PicksASoundFileAndTheTitleNamesItAndSaysPlaying) {
+    std::filesystem::create_directory(path("c"));
+    std::vector<int16_t> frames(32256);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<int16_t>((i % 64) * 512 - 16384);
+    ASSERT_TRUE(test::write_sound(path("c/TONE.WAV"), {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 32000, 1}, frames));
+    auto run = start({"--drive", "C=" + path("c"), "--no-midi-pacing", "-N"},
+                     to_desktop() + "dump " + path("desktop.txt") + "\nwaittext TONE.WAV\ndump " +
+                         path("listed.txt") + "\nkey enter\nwait 60000\n",
+                     {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + path("played.raw")});
+    leave_title();
+    ASSERT_TRUE(shown("desktop.txt")) << test::read_file(path("err.txt"));
+    EXPECT_EQ(test::focus_and_key(*display_, TITLE, "ctrl+F12"), 0);
+    ASSERT_TRUE(shown("listed.txt", 10s)) << "no selector with the WAV in it";
+    EXPECT_NE(test::read_file(path("listed.txt")).find("DIRECTORY"), std::string::npos);
+    EXPECT_EQ(title_until("Korvanta - TONE.WAV"), "Korvanta - TONE.WAV");
+    // What comes after the read (its panel, the send with no card) waits for a key or passes.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(test::focus_and_key(*display_, TITLE, "Escape"), 0);
+        std::this_thread::sleep_for(300ms);
+    }
+    EXPECT_EQ(test::focus_and_key(*display_, TITLE, "F12"), 0);
+    EXPECT_EQ(title_until("Korvanta - TONE.WAV - playing"), "Korvanta - TONE.WAV - playing");
+    EXPECT_EQ(title_until("Korvanta - TONE.WAV"), "Korvanta - TONE.WAV") << "played to its end";
     std::chrono::milliseconds took{};
     EXPECT_EQ(close_run(*run, CloseBy::Button, took), 0);
 }

@@ -20,7 +20,7 @@ constexpr uint16_t DROP_PATH_BYTES = 128;
 constexpr uint16_t NOTICE_ROW = 2, NOTICE_COL = 44;  // the status line, left of the format field
 constexpr uint8_t NOTICE_ATTRIBUTE = 0x30;           // black on cyan, as the status line
 constexpr char ANY_FILE_MASK[] = "*.*";
-constexpr char NO_OUTPUT[] = "No sound output to listen on";
+constexpr uint16_t NOTICE_MOST = 28;   // up to the format field
 constexpr uint16_t NOTICE_TICKS = 36;  // about two seconds
 
 // The status line under the notice while it shows; null when none shows.
@@ -28,14 +28,15 @@ SavedArea* notice_area = nullptr;
 uint16_t notice_shown_at = 0;
 
 // On the status line, left of the format field, for about two seconds; then the line as it was.
-void no_output_show() {
-    constexpr uint16_t LENGTH = sizeof NO_OUTPUT - 1;
-    uint8_t cells[LENGTH * 2];
-    for (uint16_t i = 0; i < LENGTH; ++i) {
-        cells[2 * i] = static_cast<uint8_t>(NO_OUTPUT[i]);
-        cells[2 * i + 1] = NOTICE_ATTRIBUTE;
+void listen_failure_show(uint8_t failure) {
+    const char* text = listen_failure_text(failure);
+    uint8_t cells[NOTICE_MOST * 2];
+    uint16_t length = 0;
+    for (; text[length] && length < NOTICE_MOST; ++length) {
+        cells[2 * length] = static_cast<uint8_t>(text[length]);
+        cells[2 * length + 1] = NOTICE_ATTRIBUTE;
     }
-    const WindowImage notice{LENGTH, sizeof cells, cells};
+    const WindowImage notice{length, static_cast<uint16_t>(length * 2), cells};
     window_close(notice_area);
     notice_area = window_open(&notice, NOTICE_ROW, NOTICE_COL);
     notice_shown_at = tick_count_low_word();
@@ -57,13 +58,15 @@ void pick_sound_file() {
 
 }  // namespace
 
-const char* const NO_SOUND_OUTPUT_TEXT = NO_OUTPUT;
+const char* listen_failure_text(uint8_t failure) {
+    return failure == LISTEN_NO_MEMORY ? "Not enough memory to listen" : "No sound output to listen on";
+}
 
 uint8_t sample_listen() {
     auto* values = reinterpret_cast<int16_t*>(pc::dos_alloc_far(SAMPLE_COUNT * sizeof(int16_t)));
-    if (!values) return 0;
+    if (!values) return LISTEN_NO_MEMORY;
     store_values(values);
-    const uint8_t played = pc::sound_play(values, SAMPLE_COUNT) == 0;
+    const uint8_t played = pc::sound_play(values, SAMPLE_COUNT) == 0 ? LISTEN_PLAYED : LISTEN_NO_OUTPUT;
     pc::dos_free_far(reinterpret_cast<uint8_t*>(values));
     return played;
 }
@@ -83,7 +86,8 @@ int16_t host_request_handler(const MouseSnapshot*, KeyCode) {
         load_error_show(path);
     }
     const int16_t listening = pc::sound_listen_requested();
-    if (listening && !sample_listen()) no_output_show();
+    const uint8_t listened = listening ? sample_listen() : uint8_t{LISTEN_PLAYED};
+    if (listened != LISTEN_PLAYED) listen_failure_show(listened);
     const int16_t picking = pc::sound_pick_requested();
     if (picking) pick_sound_file();
     return dropped || listening || picking ? CONSUMED : 0;

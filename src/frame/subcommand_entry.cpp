@@ -64,7 +64,8 @@ int subcommand_read(const char* dos_path) {
 
 int subcommand_play() {
     report_clear();
-    return step_end(sample_listen(), NO_SOUND_OUTPUT_TEXT);
+    const uint8_t listened = sample_listen();
+    return step_end(listened == LISTEN_PLAYED, listen_failure_text(listened));
 }
 
 int subcommand_may_write(const char* dos_path) {
@@ -87,9 +88,12 @@ int subcommand_fetch() {
     return transfer_end(sample_fetch(), &read_error_window);
 }
 
-int subcommand_detect() {
+int subcommand_detect(void (*trying)(uint8_t channel)) {
     report_clear();
-    return channel_find();
+    channel_scan_notice = trying;
+    const int found = channel_find();
+    channel_scan_notice = nullptr;
+    return found;
 }
 
 uint8_t subcommand_channel() {

@@ -35,7 +35,8 @@ int subcommand_send();
 // Plays the sample in memory on the host's sound output, as F12 does.
 int subcommand_play();
 int subcommand_fetch();
-// Scans channels 1 to 9; on 1 the channel found is the one used from then on.
-int subcommand_detect();
+// Scans channels 1 to 9, `trying` told each (0 to 8) before it is tried; on 1 the channel found
+// is the one used from then on.
+int subcommand_detect(void (*trying)(uint8_t channel) = nullptr);
 uint8_t subcommand_channel();
 void subcommand_info(SubcommandInfo* info);

@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include "frame/entry.h"
-#include "host/cli/subcommand_line.h"
 #include "host/cli/subcommands.h"
 #include "host/run.h"
 
@@ -25,6 +24,13 @@ void standard_streams_open() {
     }
 }
 
+int saved_argc;
+char** saved_argv;
+
+int window() {
+    return host::run(saved_argc, saved_argv, environ, korvanta_main);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,7 +42,7 @@ int main(int argc, char** argv) {
     // transfer in the middle of a message or leave a save's temporary file: the write fails, the
     // work goes on.
     std::signal(SIGPIPE, SIG_IGN);
-    if (argc > 1 && host::is_subcommand(argv[1]))
-        return host::run_subcommand(std::vector<std::string>(argv + 1, argv + argc), environ);
-    return host::run(argc, argv, environ, korvanta_main);
+    saved_argc = argc;
+    saved_argv = argv;
+    return host::run_command_line(std::vector<std::string>(argv + 1, argv + argc), environ, window);
 }

@@ -19,73 +19,15 @@
 
 #include "host/links/pty.h"
 #include "support/child_process.h"
+#include "support/subcommand_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// A sample of our own: header bytes 90h on, reserved bytes zero, a packed store of a pattern.
-std::string sample_612() {
-    std::string file(48448, '\0');
-    for (size_t i = 0; i < 32; ++i) file[i] = static_cast<char>(0x90 + i);
-    for (size_t i = 64; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + i / 256);
-    return file;
-}
-
-// A .SMP file of `count` 16-bit points of a ramp, with its 116-byte header and 215-byte trailer.
-std::string sample_smp(int32_t count) {
-    std::string file(116, '\0');
-    file.replace(0, 12, "TEST SAMPLES");
-    for (int i = 0; i < 4; ++i) file[112 + i] = static_cast<char>(count >> (8 * i));
-    for (int32_t i = 0; i < count; ++i) {
-        const auto p = static_cast<uint16_t>((i % 2000 - 1000) * 16);
-        file += {static_cast<char>(p & 0xFF), static_cast<char>(p >> 8)};
-    }
-    return file + std::string(215, '\0');
-}
-
-class Subcommands : public ::testing::Test {
-  protected:
-    // Each test runs in a process of its own: the folder is the current directory of its runs.
-    void SetUp() override {
-        dir_ = test::make_temp_dir("korvanta-subcommands");
-        kept_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(kept_);
-        fs::remove_all(dir_);
-    }
-
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string out() const { return test::read_file(path("out.txt")); }
-    std::string err() const { return test::read_file(path("err.txt")); }
-
-    // korvanta with `args` in the test's folder; its exit status.
-    int korvanta(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
-        args.insert(args.begin(), KORVANTA_BINARY);
-        test::ChildProcess p(args, env, path("out.txt"), path("err.txt"));
-        return p.wait(60s);
-    }
-
-    // The files of the folder but the test's own output files.
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) {
-            const std::string n = e.path().filename().string();
-            if (n != "out.txt" && n != "err.txt" && n != "sim.txt" && n != "sim-err.txt") names.push_back(n);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string dir_;
-    fs::path kept_;
-};
+using test::sample_612;
+using test::sample_smp;
+using Subcommands = test::SubcommandRuns;
 
 // The line the stand-alone S612 printed once it serves it; empty when it did not start.
 std::string simulator_line(const test::ChildProcess& sim, const std::string& printed_to) {
@@ -415,7 +357,8 @@ TEST_F(Subcommands, InfoTellsEachFormatsSettingsLengthAndLevels) {
     EXPECT_NE(o.find(path("b.smp") + "\n  format     .SMP\n"), std::string::npos) << o;
     EXPECT_NE(o.find("  length     32256 samples\n"), std::string::npos) << o;
     // A ramp of 12-bit steps -1000 to 999, 16 times and a part: its levels from the centre.
-    EXPECT_NE(o.find("  peak       1000 (48.8 %)\n  rms        580.3 (28.3 %)\n  dc offset  -7.42\n"),
+    EXPECT_NE(o.find("  peak       1000 (48.8 %, -6.23 dBFS)\n  rms        580.3 (28.3 %, -10.95 dBFS)\n"
+                     "  dc offset  -7.42\n"),
               std::string::npos)
         << o;
     EXPECT_EQ(korvanta({"info", "a.612", "nothing.syx"}), 1);
@@ -432,7 +375,8 @@ TEST_F(Subcommands, AWaveOrAiffFileCarriesTheSampleBothWays) {
         ASSERT_EQ(korvanta({"convert", "back." + ext, "-o", ext + ".612"}), 0) << err();
         EXPECT_TRUE(test::read_file(path(ext + ".612")).substr(64) == sample_612().substr(64)) << ext;
         ASSERT_EQ(korvanta({"info", "back." + ext}), 0) << err();
-        EXPECT_NE(out().find("  format     ." + std::string(ext == "wav" ? "WAV" : "AIF")),
+        // Told by content, as libsndfile names it.
+        EXPECT_NE(out().find("  format     " + std::string(ext == "wav" ? "WAV\n" : "AIFF\n")),
                   std::string::npos);
     }
     put("broken.wav", "RIFF and nothing more");
@@ -456,7 +400,7 @@ TEST_F(Subcommands, PlayListensToTheFileOrSaysThereIsNoOutput) {
 TEST_F(Subcommands, DetectPrintsTheChannelTheS612AnswersOn) {
     ASSERT_EQ(korvanta({"detect", "--virtual-time", "--sim-channel", "7"}), 0) << err();
     EXPECT_EQ(out(), "7\n");
-    EXPECT_EQ(korvanta({"detect", "--virtual-time", "--sim-fault", "silent"}), 1);
+    EXPECT_EQ(korvanta({"detect", "-q", "--virtual-time", "--sim-fault", "silent"}), 1);
     EXPECT_EQ(err(), "korvanta: no S612 answered on channels 1 to 9\n");
     put("held.612", sample_612());
     ASSERT_EQ(korvanta({"fetch", "x.612", "--channel", "auto", "--virtual-time", "--sim-channel", "4",

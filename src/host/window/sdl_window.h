@@ -41,6 +41,9 @@ class SdlWindow final : public pc::Display, public pc::Input {
     void present(const pc::Frame& frame) override;
     pc::Audio& audio() { return beep_; }
 
+    // A note of the host's for the title, after the sample's name; empty: none.
+    void set_title_note(const std::string& note);
+
     // A file dropped on the window, as the window system would hand it over (a test's way in).
     static void push_drop(const std::string& host_path);
 
@@ -90,6 +93,7 @@ class SdlWindow final : public pc::Display, public pc::Input {
     std::vector<std::string> overlay_lines_;
     std::string title_;
     std::string notice_;
+    std::string title_note_;  // what the host has to say of itself (a MIDI interface gone)
     pc::Nanoseconds notice_until_ = 0;
     SdlBeep beep_;
 };

@@ -69,10 +69,17 @@ void SdlWindow::update_title(pc::Machine& machine) {
         notice_.clear();
         notice_until_ = 0;
     }
-    const std::string title = window_title(machine.dos().files().last_read(), beep_.playing(), notice_);
+    const std::string notes =
+        title_note_.empty() || notice_.empty() ? title_note_ + notice_ : title_note_ + " - " + notice_;
+    const std::string title = window_title(machine.dos().files().last_read(), beep_.playing(), notes);
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void SdlWindow::set_title_note(const std::string& note) {
+    title_note_ = note;
+    update_title(machine_);
 }
 
 void SdlWindow::set_overlay(bool shown) {

@@ -95,6 +95,7 @@ std::string set_scaling(HostOptions& o, const std::string& value, const std::str
     for (const Name& n : NAMES) {
         if (value == n.name) {
             o.window.scaling = n.scaling;
+            o.window.scaling_given = true;
             return {};
         }
     }
@@ -103,6 +104,7 @@ std::string set_scaling(HostOptions& o, const std::string& value, const std::str
 
 std::string set_fullscreen(HostOptions& o, const std::string&, const std::string&) {
     o.window.fullscreen = true;
+    o.window.fullscreen_given = true;
     return {};
 }
 

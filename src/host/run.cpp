@@ -38,8 +38,8 @@ class WindowAndScript final : public pc::Input {
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override {
         return std::min(window_.next_pump(now), script_.next_pump(now));
     }
-    void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override {
-        window_.wait(clock, deadline, line);
+    void wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) override {
+        window_.wait(clock, deadline, lines);
     }
 
   private:

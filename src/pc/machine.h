@@ -108,6 +108,8 @@ class Machine {
         reschedule();
     }
     MidiLink* midi_link() const { return midi_link_; }
+    // The terminal of a program the host runs for the PC: its output ends an idle wait. -1: none.
+    void set_terminal_line(int fd) { terminal_line_ = fd; }
 
     // The emulated interrupt flag.
     bool interrupts_enabled() const { return interrupts_enabled_; }
@@ -211,6 +213,7 @@ class Machine {
     uint8_t polls_in_row_ = 0;      // looks since the last call that did something
     uint8_t unchanged_in_row_ = 0;  // of them, the ones a device found unchanged
     uint64_t idle_count_ = 0;
+    int terminal_line_ = -1;
     std::atomic<bool> close_requested_ = false;
     bool close_delivered_ = false;
     bool dirty_ = true;

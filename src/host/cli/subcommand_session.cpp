@@ -152,8 +152,8 @@ Session::~Session() {
     machine_.sound().set_codecs(nullptr);
 }
 
-void Session::LineWait::wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) {
-    wait_readable(clock, deadline, {line});
+void Session::LineWait::wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) {
+    wait_readable(clock, deadline, {lines.midi});
 }
 
 std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_midi, std::string& error) {

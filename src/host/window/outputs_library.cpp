@@ -14,8 +14,8 @@ class LoadedWindow final : public WindowOutput {
     void present(const pc::Frame& frame) override { window_.present(frame); }
     void pump(pc::Machine& machine) override { window_.pump(machine); }
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override { return window_.next_pump(now); }
-    void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override {
-        window_.wait(clock, deadline, line);
+    void wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) override {
+        window_.wait(clock, deadline, lines);
     }
     pc::Audio& audio() override { return window_.audio(); }
     void set_title_note(const std::string& note) override { window_.set_title_note(note); }

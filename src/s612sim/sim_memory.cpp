@@ -28,7 +28,8 @@ SimMemory decaying_tone() {
     m.settings = TONE_SETTINGS;
     // Every process makes this tone, a convert too, and a sine and an exponential a sample were
     // most of its cost: one cycle's sines and decay serve every cycle, times each cycle's own
-    // decay (the same 32256 samples, each one of them, as the two taken at each sample).
+    // decay (the same 32256 samples, each one of them, as the two taken at each sample). Every value
+    // is at least 148 above 0, so adding a half and cutting the fraction rounds it.
     constexpr size_t PERIOD = static_cast<size_t>(TONE_PERIOD);
     std::array<double, PERIOD> sines{}, decays{};
     for (size_t k = 0; k < PERIOD; ++k) {
@@ -41,8 +42,7 @@ SimMemory decaying_tone() {
             TONE_AMPLITUDE * std::exp(-TONE_DECAY * static_cast<double>(cycle) / WAVE_SAMPLES);
         for (size_t k = 0; k < PERIOD && cycle + k < WAVE_SAMPLES; ++k) {
             const double v = ZERO_LINE + envelope * decays[k] * sines[k];
-            m.samples[cycle + k] =
-                static_cast<uint16_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 0xFFF));
+            m.samples[cycle + k] = static_cast<uint16_t>(std::clamp(static_cast<int>(v + 0.5), 0, 0xFFF));
         }
     }
     return m;

@@ -57,21 +57,23 @@ std::vector<DosDirEntry> list_folder(const std::filesystem::path& folder) {
         DosDirEntry entry;
         if (describe(it->path(), it->path().filename().string(), entry)) entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const DosDirEntry& a, const DosDirEntry& b) { return a.host_name < b.host_name; });
+    // Aliases are numbered in byte order of the host names, so that they do not depend on the
+    // order the host lists them in; the entries themselves keep that order, as a DOS directory does.
+    std::vector<size_t> by_name(entries.size());
+    for (size_t i = 0; i < by_name.size(); ++i) by_name[i] = i;
+    std::sort(by_name.begin(), by_name.end(),
+              [&](size_t a, size_t b) { return entries[a].host_name < entries[b].host_name; });
     std::vector<std::string> host_names;
-    for (const DosDirEntry& e : entries) host_names.push_back(e.host_name);
+    for (size_t i : by_name) host_names.push_back(entries[i].host_name);
     const std::vector<std::string> dos_names = dos_names_for(host_names);
-    for (size_t i = 0; i < entries.size(); ++i) entries[i].dos_name = dos_names[i];
-    std::sort(entries.begin(), entries.end(),
-              [](const DosDirEntry& a, const DosDirEntry& b) { return a.dos_name < b.dos_name; });
+    for (size_t i = 0; i < by_name.size(); ++i) entries[by_name[i]].dos_name = dos_names[i];
     return entries;
 }
 
 const DosDirEntry* find_entry(const std::vector<DosDirEntry>& entries, std::string_view dos_name) {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), dos_name,
-                                     [](const DosDirEntry& e, std::string_view n) { return e.dos_name < n; });
-    return it != entries.end() && it->dos_name == dos_name ? &*it : nullptr;
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const DosDirEntry& e) { return e.dos_name == dos_name; });
+    return it != entries.end() ? &*it : nullptr;
 }
 
 DosDirEntry dot_entry(const std::string& name, const std::filesystem::path& folder) {

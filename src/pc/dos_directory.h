@@ -21,7 +21,8 @@ struct DosDirEntry {
     bool is_read_only() const;
 };
 
-// In DOS name order. Host names starting with a dot are hidden. Devices, pipes, sockets and broken
+// In the order the host lists the folder (readdir's), as DOS gives a directory's entries: unsorted.
+// Host names starting with a dot are hidden. Devices, pipes, sockets and broken
 // links are left out: opening one could hang or fail in ways no disk does. A folder that cannot be
 // read lists as empty.
 std::vector<DosDirEntry> list_folder(const std::filesystem::path& folder);

@@ -152,10 +152,10 @@ TEST(ReceiveSettings, AnF7InsideTheDataFailsAndAMissingOneAtTheEndDoesNot) {
     const Case cases[] = {
         {"whole", settings_reply(32, {0xF7}), 1, 0},
         {"bytes before the F7", settings_reply(32, {0x00, 0x7F, 0xF7}), 1, 0},
-        {"no F7", settings_reply(32, {}), 1, BYTE_TICKS},
+        {"no F7", settings_reply(32, {}), 1, 19},
         {"F7 where a first byte is due", settings_reply(5, {0xF7}), 0, 0},
         {"F7 where a second byte is due", settings_reply(5, {0x43, 0xF7}), 0, 0},
-        {"a pair short", settings_reply(31, {}), 0, BYTE_TICKS},
+        {"a pair short", settings_reply(31, {}), 0, 19},
     };
     for (const Case& c : cases) {
         Wire wire;
@@ -262,8 +262,7 @@ TEST(ReceiveWave, AFirstBlockWithTheWholeSampleStopsAtTheEndOfTheStore) {
         Bytes tail;
         uint64_t ticks;  // waited after the last byte
     };
-    const Case cases[] = {
-        {"then F7", {0xF7}, 0}, {"more then F7", {0x00, 0x40, 0xF7}, 0}, {"no F7", {}, BYTE_TICKS}};
+    const Case cases[] = {{"then F7", {0xF7}, 0}, {"more then F7", {0x00, 0x40, 0xF7}, 0}, {"no F7", {}, 19}};
     const s612sim::SimMemory memory = ramp_memory();
     Bytes data;
     for (uint16_t s : memory.samples) {

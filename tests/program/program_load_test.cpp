@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "frame/subcommand_entry.h"
 #include "host/script/screen_reader.h"
 #include "program/main_screen.h"
+#include "support/temp_folder.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -38,6 +40,24 @@ TEST(ProgramLoad, EveryRunInAProcessStartsAsTheFirst) {
         MainScreen s(test::with_adapter(pc::Adapter::Cga));
         s.keys({CTRL_F, SHIFT_UP, ALT_M, END, UP, UP, UP, UP, ENTER, ALT_M});
         EXPECT_EQ(s.run(), 0);
+    }
+    const Seen again = what_a_run_shows();
+    EXPECT_EQ(again.main_screen, first.main_screen);
+    EXPECT_EQ(again.midi_menu, first.midi_menu);
+    EXPECT_EQ(again.scan, first.scan);
+}
+
+// A subcommand run leaves its own state behind (its channel, reports on one line, the reason of a
+// failed read, the kept vectors); the window run after it in the same process starts as the first.
+TEST(ProgramLoad, AWindowRunAfterASubcommandRunStartsAsTheFirst) {
+    const Seen first = what_a_run_shows();
+    {
+        test::TempFolder folder;
+        test::TestMachine t(test::drive_c(folder));
+        subcommand_start(4);
+        EXPECT_EQ(subcommand_read("C:\\NONE.612"), 0);
+        EXPECT_STRNE(subcommand_reason(), "");
+        subcommand_end();
     }
     const Seen again = what_a_run_shows();
     EXPECT_EQ(again.main_screen, first.main_screen);

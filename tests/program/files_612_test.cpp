@@ -62,7 +62,7 @@ TEST(File612, SavesHeaderThirtyTwoZerosAndStoreAndLoadsBackTheSameSample) {
     sample_memory_set(memory_of(file));
     ASSERT_EQ(save_612_file("OUT.612"), 1);
     const std::string saved = f.folder.read("OUT.612");
-    ASSERT_EQ(saved.size(), FILE_612_BYTES);
+    ASSERT_EQ(saved.size(), 48448u);
     EXPECT_EQ(saved.substr(SAMPLE_HEADER_BYTES, 32), std::string(32, '\0'));
     EXPECT_TRUE(memory_of(saved) == memory_of(file));
     sample_memory_set(pattern(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, 5));

@@ -279,7 +279,7 @@ TEST(ReceiveWave, AFirstBlockWithTheWholeSampleStopsAtTheEndOfTheStore) {
         wire.deliver(sent_at, block);
         uint16_t count = 0;
         EXPECT_EQ(receive_wave_first(&count), 1) << c.what;
-        EXPECT_EQ(count, SAMPLE_COUNT) << c.what;
+        EXPECT_EQ(count, 32256) << c.what;
         EXPECT_EQ(store_samples(), samples_of(memory)) << c.what;
         const pc::Nanoseconds done = sent_at + (block.size() - 1) * s612sim::WIRE_BYTE_TIME;
         EXPECT_NEAR(ms_between(done, m.now()), ms_of_ticks(c.ticks), ms_of_ticks(1)) << c.what;

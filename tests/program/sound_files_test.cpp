@@ -246,7 +246,7 @@ TEST(SoundFiles, AListenRequestPlaysTheStoreOrTellsThereIsNoSoundOutput) {
         x.machine().sound().request_listen();
         EXPECT_EQ(host_request_handler(nullptr, 0), CONSUMED);
         EXPECT_EQ(host_request_handler(nullptr, 0), 0) << "asked once, played once";
-        ASSERT_EQ(audio.heard.size(), SAMPLE_COUNT);
+        ASSERT_EQ(audio.heard.size(), 32256u);
         for (uint16_t i = 0; i < SAMPLE_COUNT; ++i)
             ASSERT_EQ(audio.heard[i], (sample_get(i) - 0x800) * 16) << i;
         EXPECT_EQ(audio.rate, 16000u);
@@ -295,7 +295,7 @@ TEST(SoundFiles, ASavedWavOrAiffDroppedBackGivesTheSameStore) {
     SoundTransfer x;
     EXPECT_EQ(x.run(save_to_disk, {{FILENAME_PROMPT, typed("V.WAV")}, {TRANSFER, {}}}), 2u);
     const std::string wav = x.f.folder.read("V.WAV");
-    ASSERT_EQ(wav.size(), 44u + 2 * SAMPLE_COUNT);
+    ASSERT_EQ(wav.size(), 44u + 2 * 32256);
     EXPECT_EQ(files_test::byte_at(wav, 24) | files_test::byte_at(wav, 25) << 8, 32000);
     for (uint16_t i = 0; i < SAMPLE_COUNT; i += 997) {
         const auto v = static_cast<int16_t>(files_test::byte_at(wav, 44 + 2 * i) |

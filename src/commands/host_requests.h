@@ -7,6 +7,8 @@
 #include "frame/command_handlers.h"
 
 int16_t host_request_handler(const MouseSnapshot* snapshot, KeyCode key);
-// Plays the sample in memory on the host's sound output, as F12 does; 0 when there is none.
+enum : uint8_t { LISTEN_NO_OUTPUT = 0, LISTEN_PLAYED = 1, LISTEN_NO_MEMORY = 2 };
+// Plays the sample in memory on the host's sound output, as F12 does.
 uint8_t sample_listen();
-extern const char* const NO_SOUND_OUTPUT_TEXT;
+// The status line's words for a listen that failed.
+const char* listen_failure_text(uint8_t failure);

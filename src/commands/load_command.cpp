@@ -7,6 +7,7 @@
 #include "commands/load_format.h"
 #include "data/file_panels.h"
 #include "files/file_select.h"
+#include "files/file_sound.h"
 #include "files/sample_formats.h"
 #include "midi/sample_transfer.h"
 #include "pc/lib/dos.h"
@@ -52,7 +53,10 @@ void load_error_show(const char* name) {
 
 uint8_t load_and_send(const char* path) {
     sample_read_reason[0] = '\0';
-    if (!sample_format_of(path).read(path)) {
+    sound_panel_waits(1);
+    const uint8_t read = sample_format_of(path).read(path);
+    sound_panel_waits(0);
+    if (!read) {
         load_error_show(path);
         return 0;
     }

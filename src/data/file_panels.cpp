@@ -47,6 +47,7 @@ constexpr TextLine SMP_CONVERSION_LINES[] = {
 constexpr TextLine SOUND_CONVERSION_LINES[] = {
     {6, 26, 0x70, "FILE CONVERSION IN PROGRESS"},
     {9, 28, 0x70, DARK_TRACK.data()},
+    {10, 10, 0x70, "CLIPPED SAMPLE POINTS:"},
     {11, 10, 0x70, "NAME:"},
     {12, 10, 0x70, "FILE TYPE:"},
     {13, 10, 0x70, "FRAMES:"},

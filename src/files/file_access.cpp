@@ -22,6 +22,12 @@ constexpr uint8_t TELETYPE_COLOUR = 7;
 // Its one line gets its column and text just before each showing.
 MessagePanel critical_error_panel = {9, PANEL_COL1, 11, PANEL_COL2, 4, {{10, 0, 0x4E, ""}, END_OF_LINES}};
 
+int16_t open_as(const char* path, uint8_t mode) {
+    if (mode == OPEN_CREATE) return pc::dos_create(path, 0);
+    if (mode == OPEN_CREATE_NEW) return pc::dos_create_new(path, 0);
+    return pc::dos_open(path, pc::DOS_OPEN_READ);
+}
+
 }  // namespace
 
 int16_t safe_open(const char* path, uint8_t mode) {
@@ -30,9 +36,9 @@ int16_t safe_open(const char* path, uint8_t mode) {
 
 int16_t safe_open_for(const char* path, uint8_t mode, const char* target) {
     critical_error_code = 0;
-    const int16_t handle =
-        mode == OPEN_CREATE ? pc::dos_create(path, 0) : pc::dos_open(path, pc::DOS_OPEN_READ);
-    if (handle < 0 || critical_error_code) {
+    const int16_t handle = open_as(path, mode);
+    const bool taken = handle < 0 && mode == OPEN_CREATE_NEW && pc::dos_error() == pc::DOS_ERROR_FILE_EXISTS;
+    if ((handle < 0 && !taken) || critical_error_code) {
         if (critical_error_code)
             critical_error_show(critical_error_code);
         else

@@ -6,8 +6,9 @@
 
 constexpr int16_t NO_FILE = -1;
 
-// How safe_open opens: for reading, or created empty for writing (no text translation either way).
-enum : uint8_t { OPEN_READ, OPEN_CREATE };
+// How safe_open opens: for reading, created empty for writing, or created only where the name is
+// free (no text translation either way).
+enum : uint8_t { OPEN_READ, OPEN_CREATE, OPEN_CREATE_NEW };
 
 // The texts written at the text cursor for a failed open or write.
 extern const char* const READ_ONLY_TEXT;
@@ -15,8 +16,9 @@ extern const char* const NOT_FOUND_TEXT;
 extern const char* const WRITE_FAILED_TEXT;
 
 // The handle, or NO_FILE. A critical error shows its panel; any other failure prints the read-only
-// text when the file exists and the not-found text when it does not. A handle DOS gave despite a
-// critical error is still answered.
+// text when the file exists and the not-found text when it does not; OPEN_CREATE_NEW on a taken
+// name tells nothing (dos_error() says so). A handle DOS gave despite a critical error is still
+// answered.
 [[nodiscard]] int16_t safe_open(const char* path, uint8_t mode);
 // safe_open for a file written in place of `target`: a refusal is told as it would be of the
 // target, whose existence is what the user knows of.

@@ -17,9 +17,11 @@
 namespace {
 
 constexpr uint8_t VALUE_ATTRIBUTE = 0x71;
-constexpr uint16_t NAME_ROW = 11, TYPE_ROW = 12, FRAMES_ROW = 13, CONVERSION_ROW = 14, OUTPUT_ROW = 15,
-                   CUT_ROW = 16, VALUE_COL = 32;
+constexpr uint16_t CLIPPED_ROW = 10, NAME_ROW = 11, TYPE_ROW = 12, FRAMES_ROW = 13, CONVERSION_ROW = 14,
+                   OUTPUT_ROW = 15, CUT_ROW = 16, VALUE_COL = 32;
 constexpr uint16_t BAR_ROW = 9, BAR_COL = 28, BAR_WIDTH = 24;
+constexpr uint16_t PROMPT_ROW = 7, PROMPT_COL = 25;
+constexpr uint8_t PROMPT_ATTRIBUTE = 0x70;
 
 constexpr uint16_t CHUNK = 1024;
 constexpr float FULL_SCALE = 2048.0f;  // 12-bit steps from zero to full scale
@@ -27,6 +29,7 @@ constexpr int16_t STEP_OF_16_BIT = 16;
 constexpr uint32_t DITHER_SEED = 0x6B8B4567;
 
 uint32_t dither_state;
+uint8_t panel_waits;
 
 // Uniform in [0, 1): xorshift32.
 float dither_uniform() {
@@ -82,8 +85,9 @@ void reason_set(const char* text) {
     std::snprintf(sample_read_reason, SAMPLE_READ_REASON_BYTES, "%s", text);
 }
 
-// The values into the store from its start; the rest stays silent.
-uint8_t sound_convert(const pc::SoundFileInfo& info) {
+// The values into the store from its start; the rest stays silent. The count of values the file
+// gave, 0 when it broke off.
+uint16_t sound_convert(const pc::SoundFileInfo& info) {
     const uint32_t expected = info.total < SAMPLE_COUNT ? info.total : SAMPLE_COUNT;
     const bool dither = info.bits != 8;
     dither_state = DITHER_SEED;
@@ -102,7 +106,19 @@ uint8_t sound_convert(const pc::SoundFileInfo& info) {
                      VALUE_ATTRIBUTE);
     }
     number_show(OUTPUT_ROW, o);
-    return 1;
+    return o;
+}
+
+// What the user should read before the panel goes: what was cut, clipped or padded.
+void outcome_show(const pc::SoundFileInfo& info, uint16_t output) {
+    const uint32_t clipped = pc::sound_clipped();
+    number_show(CLIPPED_ROW, clipped);
+    if (!panel_waits || (info.total <= SAMPLE_COUNT && output == SAMPLE_COUNT && clipped == 0)) return;
+    mouse_hide();
+    cursor_set(PROMPT_ROW, PROMPT_COL);
+    put_string("Press mouse button or any key", PROMPT_ATTRIBUTE);
+    mouse_show();
+    wait_key_or_click();
 }
 
 uint8_t read_sound(const char* path, SampleHeader*) {
@@ -110,9 +126,10 @@ uint8_t read_sound(const char* path, SampleHeader*) {
     if (pc::sound_open(path, &info, sample_read_reason, SAMPLE_READ_REASON_BYTES) != 0) return 0;
     sample_store_clear();
     info_show(path, info);
-    const uint8_t ok = sound_convert(info);
+    const uint16_t output = sound_convert(info);
+    if (output) outcome_show(info, output);
     pc::sound_close();
-    return ok;
+    return output != 0;
 }
 
 // The store as 16-bit values, then as a file image of `container`, written by safe_save.
@@ -145,6 +162,7 @@ uint8_t save_sound(const char* path, uint8_t container) {
 
 void file_sound_load() {
     dither_state = DITHER_SEED;
+    panel_waits = 0;
     image_bytes = nullptr;
     image_size = 0;
 }
@@ -156,6 +174,10 @@ void store_values(int16_t* values) {
 
 uint8_t load_sound_file(const char* path) {
     return imported_load(path, &sound_conversion_panel, read_sound);
+}
+
+void sound_panel_waits(uint8_t waits) {
+    panel_waits = waits;
 }
 
 uint8_t save_wav_file(const char* path) {

@@ -7,6 +7,7 @@
 #include "commands/host_requests.h"
 #include "data/file_panels.h"
 #include "data/midi_windows.h"
+#include "files/safe_save.h"
 #include "files/sample_formats.h"
 #include "frame/program_load.h"
 #include "frame/program_state.h"
@@ -63,7 +64,13 @@ int subcommand_read(const char* dos_path) {
 
 int subcommand_play() {
     report_clear();
-    return step_end(sample_listen(), NO_SOUND_OUTPUT_TEXT);
+    const uint8_t listened = sample_listen();
+    return step_end(listened == LISTEN_PLAYED, listen_failure_text(listened));
+}
+
+int subcommand_may_write(const char* dos_path) {
+    report_clear();
+    return save_allowed(dos_path);
 }
 
 int subcommand_write(const char* dos_path) {
@@ -81,9 +88,12 @@ int subcommand_fetch() {
     return transfer_end(sample_fetch(), &read_error_window);
 }
 
-int subcommand_detect() {
+int subcommand_detect(void (*trying)(uint8_t channel)) {
     report_clear();
-    return channel_find();
+    channel_scan_notice = trying;
+    const int found = channel_find();
+    channel_scan_notice = nullptr;
+    return found;
 }
 
 uint8_t subcommand_channel() {

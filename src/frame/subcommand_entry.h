@@ -26,13 +26,17 @@ const char* subcommand_reason();
 int subcommand_writes(const char* extension);
 // A sample file into memory, its reader chosen by the extension of `dos_path`.
 int subcommand_read(const char* dos_path);
+// 1 when the file at `dos_path` (absent or not) may be saved over, by the rule a save in the window
+// obeys: a read-only file or a directory may not.
+int subcommand_may_write(const char* dos_path);
 // The sample in memory to a file, its writer chosen by the extension.
 int subcommand_write(const char* dos_path);
 int subcommand_send();
 // Plays the sample in memory on the host's sound output, as F12 does.
 int subcommand_play();
 int subcommand_fetch();
-// Scans channels 1 to 9; on 1 the channel found is the one used from then on.
-int subcommand_detect();
+// Scans channels 1 to 9, `trying` told each (0 to 8) before it is tried; on 1 the channel found
+// is the one used from then on.
+int subcommand_detect(void (*trying)(uint8_t channel) = nullptr);
 uint8_t subcommand_channel();
 void subcommand_info(SubcommandInfo* info);

@@ -153,7 +153,7 @@ const OptionRow OPTIONS[] = {
     {"dump", "FILE", "write the text cells when the program ends", set_path<&HostOptions::dump>},
     {"help", nullptr, "show this text (-h too)", set_flag<&HostOptions::help>},
     {"version", nullptr, "show the version and exit", set_flag<&HostOptions::version>},
-    {"midi", "sim|none|alsa:NAME|device:PATH", "the MIDI cable (default sim, the built-in S612)",
+    {"midi", "sim|none|alsa:NAME|device:PATH[@BAUD]", "the MIDI cable (default sim, the built-in S612)",
      set_midi_link},
     {"list-midi", nullptr, "list the ALSA raw MIDI ports and exit", set_flag<&HostOptions::list_midi>},
     {"no-midi-pacing", nullptr, "the MIDI card takes bytes faster than the wire carries them",
@@ -219,8 +219,14 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
         }
         parsed.error = row->apply(o, value, cwd);
         if (!parsed.error.empty()) return parsed;
+        o.given.push_back(name);
     }
     return parsed;
+}
+
+bool option_takes_value(const std::string& name) {
+    const OptionRow* row = find_option(name);
+    return row && row->value;
 }
 
 std::string usage() {
@@ -236,8 +242,8 @@ std::string usage() {
     return out;
 }
 
-std::string version_text() {
-    return std::string("korvanta ") + VERSION + "\n";
+std::string version_text(const char* program) {
+    return std::string(program) + " " + VERSION + "\n";
 }
 
 }  // namespace host

@@ -22,6 +22,7 @@ struct HostOptions {
     MidiChoice midi;                        // what is on the MIDI card's cable
     bool list_midi = false;                 // list the ALSA raw MIDI ports instead of running
     std::vector<std::string> program_args;  // the program's argv, its name first
+    std::vector<std::string> given;         // the long options given, by name without "--"
 };
 
 struct ParsedOptions {
@@ -33,9 +34,12 @@ struct ParsedOptions {
 ParsedOptions parse_options(const std::vector<std::string>& args, const std::string& cwd,
                             std::vector<std::string> environment);
 
+// True when the long option `name` (without "--") takes a value.
+bool option_takes_value(const std::string& name);
+
 // The --help text.
 std::string usage();
-// The --version text.
-std::string version_text();
+// The --version text of `program`: korvanta, or s612sim beside it.
+std::string version_text(const char* program = "korvanta");
 
 }  // namespace host

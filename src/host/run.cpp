@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/cli/subcommand_line.h"
+#include "host/links/midi_links.h"
+#include "host/links/stream_link.h"
 #include "host/options.h"
 #include "host/script/end_screen.h"
 #include "host/script/headless.h"
@@ -75,13 +77,13 @@ std::optional<ScriptRunner> load_script(const std::string& path, std::string& er
     return ScriptRunner(std::move(script.commands));
 }
 
-int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::MidiLink* midi,
+int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, const OpenedLink& midi,
                 pc::ProgramEntry entry) {
     pc::Machine machine(o.machine);
     pc::MachineBinding binding(machine);
     const CloseSignals signals(machine);
     EndScreen end_screen(machine, o.screenshot, o.dump);
-    machine.set_midi_link(midi);
+    machine.set_midi_link(midi.link.get());
     machine.dos().set_exec_handler(shell_exec_handler(machine));
     SoundCodecs codecs;
     machine.sound().set_codecs(&codecs);
@@ -91,6 +93,11 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
         machine.set_input(&*script);
     } else {
         window = std::make_unique<SdlWindow>(machine, o.window);
+        // The program's own error window stays as it is; the title says why.
+        if (midi.line)
+            midi.line->on_change([w = window.get()](bool gone) {
+                w->set_title_note(gone ? "the MIDI interface has gone" : "");
+            });
         machine.set_display(window.get());
         machine.set_audio(&window->audio());
         if (script) {
@@ -111,6 +118,7 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, pc::M
     machine.set_display(nullptr);
     machine.set_audio(nullptr);
     machine.sound().set_codecs(nullptr);
+    if (midi.line) midi.line->on_change(nullptr);
     return status;
 }
 
@@ -160,8 +168,9 @@ int run(int argc, char** argv, char** envp, pc::ProgramEntry entry) {
         std::fprintf(stderr, "korvanta: %s\n", midi.error.c_str());
         return EXIT_BAD_USAGE;
     }
+    tell_opened(midi);
     try {
-        return run_machine(o, script, midi.link.get(), entry);
+        return run_machine(o, script, midi, entry);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korvanta: %s\n", e.what());
         return EXIT_HOST_FAILURE;

@@ -84,6 +84,7 @@ int16_t channel_find() {
     midi_channel = 0;
     while (midi_channel < CHANNELS && !ok) {
         channel_result_show("Scanning channel ", "", monochrome ? SCAN_MONO_ATTR : SCAN_ATTR);
+        if (channel_scan_notice) channel_scan_notice(midi_channel);
         ok = connection_probe(scratch);
         if (!ok) ++midi_channel;
     }

@@ -4,3 +4,5 @@
 #include <cstdint>
 
 extern uint8_t midi_channel;
+// Told each channel a scan tries, before it tries it; null: no one is told (the window shows it).
+extern void (*channel_scan_notice)(uint8_t channel);

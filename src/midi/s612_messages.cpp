@@ -12,19 +12,32 @@ volatile uint16_t& countdown() {
     return program_state.timer_countdown;
 }
 
-// The next byte of the message within a byte's wait, or -1 when none came.
+constexpr int16_t MIDI_STATUS = 0x80;
+
+// A status byte other than F7 (real-time ones never reach here) ends an exclusive message: one
+// inside a dump means the dump broke off there.
+bool breaks_message(int16_t b) {
+    return b >= MIDI_STATUS && b != SYSEX_END;
+}
+
+// The next byte of the message within a byte's wait, or -1 when none came or the message broke.
 int16_t next_byte() {
     countdown() = BYTE_TICKS;
     int16_t b = -1;
     while (b == -1 && countdown() != 0) b = mpu_read_message_data();
-    return b;
+    return breaks_message(b) ? -1 : b;
 }
 
-// Drops what is left of a dump up to its F7, for a byte's wait at most: a missing F7 is forgiven.
-void skip_to_end() {
+// Drops what is left of a dump up to its F7, for a byte's wait at most: a missing F7 is forgiven,
+// a message that breaks off is not.
+int16_t skip_to_end() {
     countdown() = BYTE_TICKS;
-    while (countdown() != 0 && mpu_read_data() != SYSEX_END) {
+    int16_t b = -1;
+    while (countdown() != 0 && b != SYSEX_END) {
+        b = mpu_read_message_data();
+        if (breaks_message(b)) return 0;
     }
+    return 1;
 }
 
 // Sends a request and waits for the header of the dump that answers it.
@@ -60,7 +73,7 @@ int16_t receive_wave_block(const uint8_t* form, uint16_t ticks, uint16_t* count)
         }
     }
     // A block that filled the store may still hold bytes before its F7.
-    if (ok && !ended) skip_to_end();
+    if (ok && !ended) ok = skip_to_end();
     *count = index;
     return ok;
 }
@@ -81,8 +94,7 @@ int16_t receive_settings(uint8_t* buffer) {
         ok = second != -1;
         if (ok) buffer[i] = decode_settings_byte(static_cast<uint8_t>(first), static_cast<uint8_t>(second));
     }
-    if (ok) skip_to_end();
-    return ok;
+    return ok && skip_to_end();
 }
 
 int16_t receive_wave_first(uint16_t* count) {

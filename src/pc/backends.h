@@ -56,6 +56,8 @@ class SoundFiles {
     // Up to `count` values, -1 to 1: the count, 0 at the end, -1 when the file breaks off.
     virtual int32_t read(float* values, uint32_t count) = 0;
     virtual void close() = 0;
+    // Values of the last file read that lay beyond full scale and were cut to it.
+    virtual uint64_t clipped() const { return 0; }
     // A 16-bit mono PCM file image (SOUND_WAV or SOUND_AIFF); false when it cannot be made.
     virtual bool encode(uint8_t container, const int16_t* values, uint32_t count, uint32_t rate,
                         std::vector<uint8_t>& image) = 0;

@@ -12,19 +12,6 @@ namespace pc {
 
 namespace {
 
-// Dates before 1980 cannot be packed; they show as 1-Jan-1980.
-void pack_time(time_t when, DosDirEntry& entry) {
-    tm t{};
-    localtime_r(&when, &t);
-    if (t.tm_year < 80) {
-        entry.time = 0;
-        entry.date = (1 << 5) | 1;
-        return;
-    }
-    entry.time = static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
-    entry.date = static_cast<uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
-}
-
 // Follows links: a link the folder holds stands for what it points at.
 bool describe(const std::filesystem::path& path, const std::string& host_name, DosDirEntry& entry) {
     struct stat st {};
@@ -36,11 +23,21 @@ bool describe(const std::filesystem::path& path, const std::string& host_name, D
     if (!dir && (st.st_mode & S_IWUSR) == 0) entry.attributes |= DOS_ATTR_READ_ONLY;
     if (host_name.front() == '.') entry.attributes |= DOS_ATTR_HIDDEN;
     entry.size = dir ? 0 : static_cast<uint32_t>(std::min<uint64_t>(st.st_size, UINT32_MAX));
-    pack_time(st.st_mtime, entry);
+    const DosStamp stamp = dos_stamp_of(st.st_mtime);
+    entry.time = stamp.time;
+    entry.date = stamp.date;
     return true;
 }
 
 }  // namespace
+
+DosStamp dos_stamp_of(time_t when) {
+    tm t{};
+    localtime_r(&when, &t);
+    if (t.tm_year < 80) return {0, (1 << 5) | 1};
+    return {static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2)),
+            static_cast<uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday)};
+}
 
 bool DosDirEntry::is_directory() const {
     return (attributes & DOS_ATTR_DIRECTORY) != 0;

@@ -3,12 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pc {
+
+struct DosStamp {
+    uint16_t time = 0, date = 0;  // packed as DOS packs them
+};
+// Dates before 1980 cannot be packed; they show as 1-Jan-1980.
+DosStamp dos_stamp_of(time_t when);
 
 struct DosDirEntry {
     std::string host_name;

@@ -166,7 +166,12 @@ uint16_t DosDrives::change_directory(const DosPath& path) {
 std::optional<DosDrives::Location> DosDrives::locate_host(const std::string& host_path) const {
     std::error_code ec;
     if (host_path.empty() || host_path.front() != '/' || !fs::exists(host_path, ec)) return std::nullopt;
-    const fs::path path = fs::weakly_canonical(host_path, ec);
+    // A link keeps its own name: the entry is the link, in the folder that holds it.
+    const fs::path given(host_path);
+    const fs::path leaf = given.filename();
+    const bool plain_leaf = !leaf.empty() && leaf != "." && leaf != "..";
+    const fs::path path =
+        plain_leaf ? fs::weakly_canonical(given.parent_path(), ec) / leaf : fs::weakly_canonical(given, ec);
     if (ec) return std::nullopt;
     std::optional<Location> best;
     size_t best_depth = 0;

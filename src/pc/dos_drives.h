@@ -55,8 +55,13 @@ class DosDrives {
     // The directory the path names becomes its drive's current one.
     uint16_t change_directory(const DosPath& path);
 
-    // "C:\HOME\ME" for an existing host path inside a mapped drive (the longest matching folder).
+    // "C:\HOME\ME" for an existing host path inside a mapped drive (the longest matching folder); a
+    // link is named as the link, not as the file it points at.
     std::optional<std::string> dos_path_of(const std::string& host_path) const;
+    // The DOS path of `host_path` (an existing file, or a new name in an existing folder) through
+    // the spare drive: the last free letter, its root moved to the file's folder for this file.
+    // Null when every letter is taken or the folder is missing.
+    std::optional<std::string> through_spare(const std::string& host_path);
 
   private:
     struct Drive {
@@ -72,6 +77,7 @@ class DosDrives {
 
     std::array<std::optional<Drive>, 26> drives_;
     uint8_t current_ = 2;
+    std::optional<uint8_t> spare_;
 };
 
 }  // namespace pc

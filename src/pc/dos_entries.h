@@ -27,10 +27,16 @@ class DosEntries {
     uint16_t set_attributes(const char* path, uint16_t attributes);
     // Within one drive, to a name that is not taken.
     uint16_t rename(const char* from, const char* to);
+    // As rename, but a file under `to` that is not read-only is replaced in one step: the host file
+    // keeps its name, permissions and owner, and through a link the file it points at is replaced.
+    uint16_t replace(const char* from, const char* to);
 
   private:
     // The existing entry a path names, the drive's directory read on the way.
     DosResult<DosTarget> existing(const char* path);
+    // The source and destination of a rename or replace, on one drive; the destination's entry is
+    // absent when the name is free.
+    uint16_t move_ends(const char* from, const char* to, DosTarget& source, DosTarget& dest);
     // The write that changes the directory: 0 to go on, else the error; `ignored` when the change must
     // be left out though the call reports success.
     uint16_t write_directory(uint8_t drive, bool& ignored);

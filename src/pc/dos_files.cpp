@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "pc/dos_entries.h"
 #include "pc/lib/dos.h"
@@ -86,7 +87,7 @@ DosResult<int16_t> DosFiles::take(int fd, uint8_t drive, uint8_t access) {
     return DosResult<int16_t>::fail(DOS_ERROR_TOO_MANY_FILES);
 }
 
-DosResult<int16_t> DosFiles::create(const char* text, uint16_t attributes) {
+DosResult<int16_t> DosFiles::create(const char* text, uint16_t attributes, Create how) {
     using Result = DosResult<int16_t>;
     if ((attributes & (DOS_ATTR_VOLUME | DOS_ATTR_DIRECTORY)) != 0)
         return Result::fail(DOS_ERROR_ACCESS_DENIED);
@@ -95,13 +96,16 @@ DosResult<int16_t> DosFiles::create(const char* text, uint16_t attributes) {
     if (!target.ok()) return Result::fail(target.error);
     const uint8_t drive = target.value.drive;
     const std::optional<DosDirEntry>& entry = target.value.entry;
+    if (entry && how == Create::New) return Result::fail(DOS_ERROR_FILE_EXISTS);
     if (entry && (entry->is_directory() || entry->is_read_only()))
         return Result::fail(DOS_ERROR_ACCESS_DENIED);
     const MediumOutcome outcome = critical_.access(drive, MediumAccess::WriteDirectory);
     if (outcome.kind == Kind::Failed) return Result::fail(outcome.error);
     if (outcome.kind == Kind::Ignored)
         return take(::open("/dev/null", O_RDWR | O_CLOEXEC), drive, DOS_OPEN_READ_WRITE);
-    const int fd = open_regular(target.value.host_path(), O_RDWR | O_CREAT | O_TRUNC);
+    const int fd =
+        open_regular(target.value.host_path(), O_RDWR | O_CREAT | (how == Create::New ? O_EXCL : O_TRUNC));
+    if (fd < 0 && errno == EEXIST) return Result::fail(DOS_ERROR_FILE_EXISTS);
     struct stat st {};
     if (fd >= 0 && (attributes & DOS_ATTR_READ_ONLY) != 0 && ::fstat(fd, &st) == 0) {
         ::fchmod(fd, st.st_mode & ~ALL_WRITE_BITS);
@@ -239,6 +243,27 @@ DosResult<int32_t> DosFiles::seek(int16_t handle, int32_t offset, uint8_t origin
     if (target < 0 || target > INT32_MAX) return Result::fail(DOS_ERROR_INVALID_FUNCTION);
     ::lseek(f->fd, target, SEEK_SET);
     return {static_cast<int32_t>(target)};
+}
+
+uint16_t DosFiles::lock(int16_t handle, uint32_t offset, uint32_t length, bool unlock) {
+    OpenFile* f = file(handle);
+    if (!f) return DOS_ERROR_INVALID_HANDLE;
+    if (f->kind != OpenFile::Kind::File) return 0;
+    struct flock region {};
+    region.l_type = unlock ? F_UNLCK : f->access == DOS_OPEN_READ ? F_RDLCK : F_WRLCK;
+    region.l_whence = SEEK_SET;
+    region.l_start = offset;
+    region.l_len = length;
+    if (::fcntl(f->fd, F_OFD_SETLK, &region) == 0) return 0;
+    return errno == EAGAIN || errno == EACCES ? DOS_ERROR_LOCK_VIOLATION : dos_error_of_errno(errno);
+}
+
+DosResult<DosStamp> DosFiles::stamp(int16_t handle) {
+    OpenFile* f = file(handle);
+    if (!f) return DosResult<DosStamp>::fail(DOS_ERROR_INVALID_HANDLE);
+    struct stat st {};
+    if (f->kind == OpenFile::Kind::File && ::fstat(f->fd, &st) == 0) return {dos_stamp_of(st.st_mtime)};
+    return {dos_stamp_of(std::time(nullptr))};
 }
 
 }  // namespace pc

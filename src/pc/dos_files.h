@@ -7,6 +7,7 @@
 
 #include "pc/dos_console.h"
 #include "pc/dos_critical.h"
+#include "pc/dos_directory.h"
 #include "pc/dos_drives.h"
 #include "pc/dos_result.h"
 
@@ -24,7 +25,9 @@ class DosFiles {
     // Creating over a read-only file is refused. A file created read-only still takes writes through
     // the handle that created it, as on DOS. A create whose critical error was ignored gives a
     // handle whose writes reach nothing.
-    DosResult<int16_t> create(const char* path, uint16_t attributes);
+    // Create::New fails with DOS_ERROR_FILE_EXISTS when the name is taken, on the host too.
+    enum class Create : uint8_t { Truncate, New };
+    DosResult<int16_t> create(const char* path, uint16_t attributes, Create how = Create::Truncate);
     // Opening a read-only file for writing is refused.
     DosResult<int16_t> open(const char* path, uint8_t access);
     uint16_t close(int16_t handle);
@@ -32,6 +35,10 @@ class DosFiles {
     DosResult<uint16_t> write(int16_t handle, const void* buffer, uint16_t count);
     // A position before the start of the file is refused.
     DosResult<int32_t> seek(int16_t handle, int32_t offset, uint8_t origin);
+    // A lock on the host's open file, not the process: another machine's handle, in this process
+    // or another, is refused the region.
+    uint16_t lock(int16_t handle, uint32_t offset, uint32_t length, bool unlock);
+    DosResult<DosStamp> stamp(int16_t handle);
 
   private:
     struct OpenFile {

@@ -125,8 +125,14 @@ void Mpu401::take_input(Nanoseconds now) {
     link->receive(arrived_, now);
     // Intelligent mode passes no MIDI input to the program.
     if (!uart_) return;
-    for (uint8_t b : arrived_) {
-        if (input_.size() < INPUT_LIMIT) input_.push_back(b);
+    for (uint8_t b : arrived_) queue_input(b);
+}
+
+void Mpu401::queue_input(uint8_t byte) {
+    if (input_.size() + 1 < INPUT_LIMIT) {
+        input_.push_back(byte);
+    } else if (input_.size() + 1 == INPUT_LIMIT) {
+        input_.push_back(MIDI_LOST_BYTES);
     }
 }
 

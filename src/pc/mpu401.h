@@ -32,13 +32,18 @@ constexpr uint8_t MPU401_RESET = 0xFF;
 constexpr uint8_t MPU401_UART_MODE = 0x3F;
 constexpr uint8_t MPU401_ACK = 0xFE;
 constexpr uint8_t MIDI_TIMING_CLOCK = 0xF8;
+// Where received bytes were lost (an overrun here or on the host's line) the program reads this
+// undefined status byte: it ends any exclusive message it falls in, so a dump with a hole in it
+// reads as broken rather than as a shorter one.
+constexpr uint8_t MIDI_LOST_BYTES = 0xF4;
 
 // One byte at 31250 baud: a start bit, eight data bits and a stop bit.
 constexpr Nanoseconds MIDI_BYTE_TIME = 320 * NS_PER_US;
 
 class Mpu401 final : public Scheduled {
   public:
-    // Received bytes the card holds before it drops more, as an overrun would.
+    // Received bytes the card holds before it drops more, as an overrun would; the last place
+    // holds MIDI_LOST_BYTES.
     static constexpr size_t INPUT_LIMIT = 64 * 1024;
     // A status read that finds the same as the two before it, with nothing done to the card in
     // between, is a program waiting: the machine idles until its next event.
@@ -62,6 +67,7 @@ class Mpu401 final : public Scheduled {
     uint8_t status(Nanoseconds now) const;
     bool busy(Nanoseconds now) const;
     void take_input(Nanoseconds now);
+    void queue_input(uint8_t byte);
     void acknowledge();
 
     Machine& machine_;

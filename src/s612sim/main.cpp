@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/links/pty.h"
+#include "host/options.h"
 #include "pc/clock.h"
 #include "s612sim/s612_sim.h"
 
@@ -20,6 +21,7 @@ struct Command {
     bool pty = false;
     bool once = false;
     bool help = false;
+    bool version = false;
     s612sim::SimOptions sim;
     std::string error;
 };
@@ -38,6 +40,8 @@ Command parse(const std::vector<std::string>& args) {
             c.once = true;
         } else if (arg == "--help") {
             c.help = true;
+        } else if (arg == "--version") {
+            c.version = true;
         } else if (option && equals != std::string::npos) {
             c.error = option->apply(c.sim, arg.substr(equals + 1));
         } else if (option && i + 1 < args.size()) {
@@ -46,7 +50,7 @@ Command parse(const std::vector<std::string>& args) {
             c.error = option ? arg + " needs " + option->value : "unknown argument " + arg + " (see --help)";
         }
     }
-    if (c.error.empty() && !c.pty && !c.help) c.error = "--pty is needed";
+    if (c.error.empty() && !c.pty && !c.help && !c.version) c.error = "--pty is needed";
     return c;
 }
 
@@ -54,7 +58,8 @@ std::string usage() {
     std::string out =
         "Usage: s612sim --pty [--once] [OPTION]...\n"
         "Serves a simulated S612 on a new pseudo-terminal, printing its path, until killed.\n\n"
-        "  --once                ends when the first program on the line hangs up\n";
+        "  --once                ends when the first program on the line hangs up\n"
+        "  --help, --version     show this text, or the version, and exit\n";
     for (const s612sim::SimOption* o : s612sim::SIM_OPTIONS) {
         std::string left = std::string("  --") + o->name + " " + o->value;
         left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
@@ -73,6 +78,10 @@ int main(int argc, char** argv) {
     }
     if (c.help) {
         std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (c.version) {
+        std::fputs(host::version_text("s612sim").c_str(), stdout);
         return 0;
     }
     std::string error;

@@ -9,6 +9,9 @@ namespace {
 constexpr uint8_t STATUS_BIT = 0x80;
 constexpr uint8_t TIMING_CLOCK = 0xF8, ACTIVE_SENSING = 0xFE;
 constexpr size_t REALTIME_EVERY = 5;  // a stride that falls on headers, both bytes of a pair and F7
+// Replies still to send beyond which a request is not heard, as by a sampler busy sending: more
+// than the longest reply, a whole sample in one block with real-time bytes all through it.
+constexpr size_t BUSY_BACKLOG = 128 * 1024;
 
 // A false start among the stray bytes: a header that breaks off, so a reader must look again.
 std::vector<uint8_t> garbage_bytes(uint8_t channel) {
@@ -31,7 +34,7 @@ S612Sim::S612Sim(SimOptions options, SimMemory memory)
 }
 
 void S612Sim::send(uint8_t byte, pc::Nanoseconds now) {
-    received_.push_back(byte);
+    if (keep_traffic_) received_.push_back(byte);
     if (byte >= MIDI_REALTIME) return;
     if (byte == SYSEX_START) {
         expect_ = Expect::Header;
@@ -97,7 +100,7 @@ S612Sim::Expect S612Sim::classify_header() {
 }
 
 void S612Sim::answer(pc::Nanoseconds now) {
-    if (options_.faults.silent) return;
+    if (options_.faults.silent || outgoing_.size() > BUSY_BACKLOG) return;
     schedule(request_ == Request::Settings ? settings_reply() : wave_reply(), now);
 }
 
@@ -156,7 +159,7 @@ void S612Sim::schedule(const std::vector<uint8_t>& bytes, pc::Nanoseconds now) {
 void S612Sim::receive(std::vector<uint8_t>& out, pc::Nanoseconds now) {
     while (!outgoing_.empty() && outgoing_.front().first <= now) {
         out.push_back(outgoing_.front().second);
-        sent_.push_back(outgoing_.front().second);
+        if (keep_traffic_) sent_.push_back(outgoing_.front().second);
         outgoing_.pop_front();
     }
 }
@@ -178,7 +181,9 @@ std::unique_ptr<S612Sim> make_sim(const SimOptions& options, std::string& error)
         error = read_sample_file(options.sample_file, memory);
         if (!error.empty()) return nullptr;
     }
-    return std::make_unique<S612Sim>(options, memory);
+    auto sim = std::make_unique<S612Sim>(options, memory);
+    sim->keep_traffic(false);
+    return sim;
 }
 
 }  // namespace s612sim

@@ -61,8 +61,11 @@ class S612Sim final : public pc::MidiLink {
     void hang_up();
 
     const SimMemory& memory() const { return memory_; }
-    const std::vector<uint8_t>& received() const { return received_; }  // every byte that came in
-    const std::vector<uint8_t>& sent() const { return sent_; }          // every byte that went out
+    // Every byte that came in and went out, for a test to look at; a simulator that serves a
+    // line keeps none (make_sim), its memory flat however long the other side talks.
+    const std::vector<uint8_t>& received() const { return received_; }
+    const std::vector<uint8_t>& sent() const { return sent_; }
+    void keep_traffic(bool keep) { keep_traffic_ = keep; }
     uint8_t channel_byte() const { return channel_byte_; }
 
   private:
@@ -94,6 +97,7 @@ class S612Sim final : public pc::MidiLink {
     pc::Nanoseconds line_free_at_ = 0;
     std::vector<uint8_t> received_;
     std::vector<uint8_t> sent_;
+    bool keep_traffic_ = true;
 };
 
 // The simulator the options ask for, its memory read from their sample file if they name one;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/links/alsa_midi.h"
@@ -186,6 +187,8 @@ class GateStream final : public host::StreamLink {
         return static_cast<long>(count);
     }
     long read_some(uint8_t*, size_t) override { return 0; }
+    int line_descriptor() const override { return -1; }
+    bool reopen() override { return false; }
 };
 
 }  // namespace
@@ -225,4 +228,140 @@ TEST(StreamLink, HoldsAWireSecondAtMostAndNeverPassesALostByteOffAsSent) {
     stream.open = true;
     stream.before_wait();
     EXPECT_FALSE(stream.ready()) << "a link that lost a byte takes nothing more";
+}
+
+namespace {
+
+// A stream with bytes to be read and a count of bytes it says it dropped; its descriptor is a pipe
+// that never turns readable (the machine's waits are not run here).
+class ScriptedStream final : public host::StreamLink {
+  public:
+    ScriptedStream() {
+        if (pipe(pipe_) != 0) pipe_[0] = pipe_[1] = -1;
+    }
+    ~ScriptedStream() override {
+        close(pipe_[0]);
+        close(pipe_[1]);
+    }
+    std::vector<uint8_t> to_read;
+    unsigned long dropped = 0;
+    bool open = true;
+    std::vector<uint8_t> taken;
+
+  protected:
+    long write_some(const uint8_t* bytes, size_t count) override {
+        if (!open) return 0;
+        taken.insert(taken.end(), bytes, bytes + count);
+        return static_cast<long>(count);
+    }
+    long read_some(uint8_t* bytes, size_t count) override {
+        const size_t n = std::min(count, to_read.size());
+        std::copy_n(to_read.begin(), n, bytes);
+        to_read.erase(to_read.begin(), to_read.begin() + static_cast<std::ptrdiff_t>(n));
+        return static_cast<long>(n);
+    }
+    int line_descriptor() const override { return pipe_[0]; }
+    unsigned long bytes_dropped() override { return std::exchange(dropped, 0); }
+    bool reopen() override { return false; }
+
+  private:
+    int pipe_[2];
+};
+
+std::vector<uint8_t> counting(size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i % 128);
+    return bytes;
+}
+
+}  // namespace
+
+// Before each wait the link takes what the line holds, up to 4096 bytes; while those wait for the
+// card it gives no descriptor, so a line left full wakes nobody, and the rest stays on the line.
+TEST(StreamLink, TakesTheLineIntoABoundedQueueBeforeEachWait) {
+    ScriptedStream stream;
+    stream.to_read = counting(10000);
+    stream.before_wait();
+    EXPECT_EQ(stream.descriptor(), -1) << "full";
+    EXPECT_EQ(stream.to_read.size(), 10000u - 4096u);
+    std::vector<uint8_t> got;
+    stream.receive(got, 0);
+    EXPECT_NE(stream.descriptor(), -1) << "room again";
+    stream.before_wait();
+    stream.receive(got, 0);
+    stream.before_wait();
+    stream.receive(got, 0);
+    EXPECT_EQ(got, counting(10000));
+}
+
+// The kernel's count of dropped bytes becomes one F4 after what was read with it, which breaks the
+// message the hole is in; in the last place when the queue is full.
+TEST(StreamLink, ALossTheLineReportsIsMarkedAfterWhatCameBeforeIt) {
+    struct Case {
+        size_t read;
+        std::vector<uint8_t> expected_tail;
+    };
+    const Case cases[] = {{100, {99, 0xF4}}, {4096, {126, 0xF4}}, {5000, {126, 0xF4}}};
+    for (const Case& c : cases) {
+        ScriptedStream stream;
+        stream.to_read = counting(c.read);
+        stream.dropped = 3;
+        stream.before_wait();
+        std::vector<uint8_t> got;
+        stream.receive(got, 0);
+        ASSERT_GE(got.size(), 2u) << c.read;
+        EXPECT_EQ(got.size(), std::min<size_t>(c.read + 1, 4096)) << c.read;
+        EXPECT_EQ(std::vector<uint8_t>(got.end() - 2, got.end()), c.expected_tail) << c.read;
+    }
+}
+
+// A line that stops taking bytes inside an exclusive message: the card turns busy, the program
+// gives up and its F7 never reaches the link. The next message's F0 is preceded by the F7 the
+// receiver needs; a message that only waited for the line and ended itself gets none.
+TEST(StreamLink, AMessageLeftOpenByAStalledLineIsEndedBeforeTheNext) {
+    struct Case {
+        const char* what;
+        bool program_ends_it;
+        std::vector<uint8_t> after;  // what the link has written after the stalled message's data
+        unsigned ended;
+    };
+    const Case cases[] = {
+        {"given up", false, {0xF7, 0xF0, 0x47, 0xF7}, 1},
+        {"ended by the program", true, {0xF7, 0xF0, 0x47, 0xF7}, 0},
+    };
+    for (const Case& c : cases) {
+        ScriptedStream stream;
+        stream.open = false;
+        stream.send(0xF0, 0);
+        size_t data = 0;
+        while (stream.ready()) {
+            stream.send(0x10, 0);
+            ++data;
+        }
+        stream.open = true;
+        stream.before_wait();
+        if (c.program_ends_it) stream.send(0xF7, 0);
+        for (uint8_t b : {0xF0, 0x47, 0xF7}) stream.send(b, 0);
+        stream.before_wait();
+        ASSERT_EQ(stream.taken.size(), 1 + data + c.after.size()) << c.what;
+        EXPECT_EQ(std::vector<uint8_t>(stream.taken.begin() + 1 + static_cast<std::ptrdiff_t>(data),
+                                       stream.taken.end()),
+                  c.after)
+            << c.what;
+        EXPECT_EQ(stream.messages_ended(), c.ended) << c.what;
+    }
+}
+
+// At close a message left open is ended; bytes the line never takes make the drain say so.
+TEST(StreamLink, ADrainEndsAnOpenMessageAndTellsBytesThatNeverLeft) {
+    ScriptedStream stream;
+    for (uint8_t b : {0xF0, 0x47, 0x10}) stream.send(b, 0);
+    EXPECT_TRUE(stream.drain(std::chrono::milliseconds(50)));
+    EXPECT_EQ(stream.taken, (std::vector<uint8_t>{0xF0, 0x47, 0x10, 0xF7}));
+    EXPECT_EQ(stream.messages_ended(), 1u);
+
+    stream.open = false;
+    for (uint8_t b : {0xF0, 0x47, 0x10, 0xF7}) stream.send(b, 0);
+    EXPECT_FALSE(stream.drain(std::chrono::milliseconds(50)));
+    EXPECT_EQ(stream.bytes_waiting(), 4u);
 }

@@ -1,6 +1,8 @@
 // The subcommands as a user runs them: the built binary, real files in a temporary folder, the
 // built-in S612 or the stand-alone one over a real pseudo-terminal.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,73 +19,26 @@
 
 #include "host/links/pty.h"
 #include "support/child_process.h"
+#include "support/subcommand_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using test::sample_612;
+using test::sample_smp;
+using Subcommands = test::SubcommandRuns;
 
-// A sample of our own: header bytes 90h on, reserved bytes zero, a packed store of a pattern.
-std::string sample_612() {
-    std::string file(48448, '\0');
-    for (size_t i = 0; i < 32; ++i) file[i] = static_cast<char>(0x90 + i);
-    for (size_t i = 64; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + i / 256);
-    return file;
+// The line the stand-alone S612 printed once it serves it; empty when it did not start.
+std::string simulator_line(const test::ChildProcess& sim, const std::string& printed_to) {
+    std::string line;
+    if (!sim.started()) return line;
+    for (int i = 0; i < 500 && line.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(10ms);
+        line = test::read_file(printed_to);
+    }
+    return line.substr(0, line.find('\n'));
 }
-
-// A .SMP file of `count` 16-bit points of a ramp, with its 116-byte header and 215-byte trailer.
-std::string sample_smp(int32_t count) {
-    std::string file(116, '\0');
-    file.replace(0, 12, "TEST SAMPLES");
-    for (int i = 0; i < 4; ++i) file[112 + i] = static_cast<char>(count >> (8 * i));
-    for (int32_t i = 0; i < count; ++i) {
-        const auto p = static_cast<uint16_t>((i % 2000 - 1000) * 16);
-        file += {static_cast<char>(p & 0xFF), static_cast<char>(p >> 8)};
-    }
-    return file + std::string(215, '\0');
-}
-
-class Subcommands : public ::testing::Test {
-  protected:
-    // Each test runs in a process of its own: the folder is the current directory of its runs.
-    void SetUp() override {
-        dir_ = test::make_temp_dir("korvanta-subcommands");
-        kept_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(kept_);
-        fs::remove_all(dir_);
-    }
-
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string out() const { return test::read_file(path("out.txt")); }
-    std::string err() const { return test::read_file(path("err.txt")); }
-
-    // korvanta with `args` in the test's folder; its exit status.
-    int korvanta(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
-        args.insert(args.begin(), KORVANTA_BINARY);
-        test::ChildProcess p(args, env, path("out.txt"), path("err.txt"));
-        return p.wait(60s);
-    }
-
-    // The files of the folder but the test's own output files.
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) {
-            const std::string n = e.path().filename().string();
-            if (n != "out.txt" && n != "err.txt" && n != "sim.txt" && n != "sim-err.txt") names.push_back(n);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string dir_;
-    fs::path kept_;
-};
 
 struct UsageCase {
     std::vector<std::string> args;
@@ -206,11 +162,19 @@ TEST_F(Subcommands, AFailedFetchWritesNothingAndKeepsTheOldFile) {
     }
 }
 
-// Refused before anything is fetched: no progress shows.
+// Refused before anything is fetched, with the real reason: no progress shows. The read-only rule
+// is the window's, root or not (root may write any file the host has).
 TEST_F(Subcommands, AFetchIntoAFileThatCannotBeWrittenIsRefusedFirst) {
     put("ro.612", "kept");
     fs::permissions(path("ro.612"), fs::perms::owner_read);
-    const bool root = access(path("ro.612").c_str(), W_OK) == 0;
+    fs::create_directory(path("sub"));
+    fs::create_directory(path("sub.612"));
+    ASSERT_EQ(mkfifo(path("fifo.612").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", path("zero.612"));
+    fs::create_symlink("loop.612", path("loop.612"));
+    fs::create_directory(path("closed"));
+    fs::permissions(path("closed"), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool root = geteuid() == 0;
     struct Case {
         const char* file;
         const char* reason;
@@ -219,14 +183,147 @@ TEST_F(Subcommands, AFetchIntoAFileThatCannotBeWrittenIsRefusedFirst) {
         {"x.smp", "no writer for files ending in '.SMP'"},
         {"x", "no writer for files ending in ''"},
         {"ro.612", "Read-only file may not be overwritten."},
+        {"sub", "is a folder"},
+        {"sub.612", "is a folder"},
+        {"missing/x.612", "no such folder"},
+        {"fifo.612", "not a regular file"},
+        {"zero.612", "not a regular file"},
+        {"loop.612", "too many symbolic links"},
+        {"loop.612/x.612", "too many symbolic links"},
+        {"closed/x.612", "permission denied"},
     };
     for (const Case& c : cases) {
-        if (root && std::string(c.file) == "ro.612") continue;  // root writes any file
+        if (root && std::string(c.file) == "closed/x.612") continue;  // root may write in any folder
         EXPECT_EQ(korvanta({"fetch", c.file, "--virtual-time"}), 1) << c.file;
         EXPECT_EQ(err(), "korvanta: " + path(c.file) + ": " + c.reason + "\n");
     }
-    EXPECT_EQ(files(), std::vector<std::string>{"ro.612"});
+    EXPECT_EQ(files(), (std::vector<std::string>{"closed", "fifo.612", "loop.612", "ro.612", "sub", "sub.612",
+                                                 "zero.612"}));
     EXPECT_EQ(test::read_file(path("ro.612")), "kept");
+    EXPECT_TRUE(fs::is_symlink(path("zero.612")));
+    EXPECT_TRUE(fs::is_fifo(path("fifo.612")));
+    EXPECT_TRUE(fs::is_empty(path("closed")));
+    fs::permissions(path("closed"), fs::perms::owner_all);
+}
+
+// A convert writes as a save in the window does: over a file under its own host name, with its
+// permissions, through a link into the file it points at; a new file under the name as given.
+// What is no regular file is refused, the link to it left as it was.
+TEST_F(Subcommands, AConvertReplacesAFileWhereItStandsAndRefusesWhatIsNoFile) {
+    put("a.612", sample_612());
+    put("piano.612", "old");
+    fs::permissions(path("piano.612"), fs::perms::owner_read | fs::perms::owner_write);
+    put("my long sample name.612", "old");
+    fs::create_directory(path("real"));
+    put("real/t.612", "old");
+    fs::create_symlink("real/t.612", path("link.612"));
+    fs::create_symlink("/dev/zero", path("zero.612"));
+    for (const char* out : {"piano.612", "my long sample name.612", "link.612", "fresh.612"}) {
+        EXPECT_EQ(korvanta({"convert", "a.612", "-o", out}), 0) << out << err();
+        EXPECT_TRUE(test::read_file(path(out)) == sample_612()) << out;
+    }
+    EXPECT_EQ(fs::status(path("piano.612")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_symlink(path("link.612")));
+    EXPECT_EQ(korvanta({"convert", "a.612", "-o", "zero.612"}), 1);
+    EXPECT_EQ(err(), "korvanta: " + path("zero.612") + ": not a regular file\n");
+    EXPECT_TRUE(fs::is_symlink(path("zero.612")));
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.612", "fresh.612", "link.612", "my long sample name.612",
+                                                 "piano.612", "real", "zero.612"}));
+}
+
+// A sample of our own per seed, so that a save that took another's file shows.
+std::string sample_612_of(int seed) {
+    std::string file = sample_612();
+    for (size_t i = 64; i < file.size(); i += 97) file[i] = static_cast<char>(seed);
+    return file;
+}
+
+// Sixteen converts at once into one folder, ten rounds: each writes its own input whole, and no
+// temporary file is left.
+TEST_F(Subcommands, SixteenConvertsAtOnceIntoOneFolderEachWriteTheirOwn) {
+    constexpr int AT_ONCE = 16, ROUNDS = 10;
+    fs::create_directory(path("out"));
+    for (int i = 0; i < AT_ONCE; ++i) put("in" + std::to_string(i) + ".612", sample_612_of(i));
+    for (int round = 0; round < ROUNDS; ++round) {
+        std::vector<std::unique_ptr<test::ChildProcess>> runs;
+        for (int i = 0; i < AT_ONCE; ++i) {
+            const std::string n = std::to_string(i);
+            runs.push_back(std::make_unique<test::ChildProcess>(
+                std::vector<std::string>{KORVANTA_BINARY, "convert", "in" + n + ".612", "-o",
+                                         "out/" + n + ".612"},
+                std::vector<std::string>{}, path("out.txt"), path("err" + n + ".txt")));
+        }
+        for (int i = 0; i < AT_ONCE; ++i) {
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(runs[i]->wait(60s), 0) << round << ": " << test::read_file(path("err" + n + ".txt"));
+            EXPECT_TRUE(test::read_file(path("out/" + n + ".612")) == sample_612_of(i)) << round << ": " << i;
+        }
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(path("out"))) left.push_back(e.path().filename());
+        EXPECT_EQ(left.size(), static_cast<size_t>(AT_ONCE)) << round;
+    }
+}
+
+// korvanta with its standard output and error both on `fd`, or closed when it is -1, and SIGPIPE
+// at its default, as a shell leaves it; the exit status, -1 when a signal ended it.
+int korvanta_writing_to(std::vector<std::string> args, int fd) {
+    args.insert(args.begin(), KORVANTA_BINARY);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        if (fd >= 0) {
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+        } else {
+            close(STDOUT_FILENO);
+            close(STDERR_FILENO);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A reader that went away (`2>&1 | head -1`) or a closed standard output and error: the work goes
+// on to its end. The send's dump arrives whole (the S612 keeps only a message that ends), and a
+// batch convert writes what it can with nothing else left.
+TEST_F(Subcommands, AGoneReaderOrClosedOutputsNeverEndTheWork) {
+    int gone[2];
+    ASSERT_EQ(pipe(gone), 0);
+    close(gone[0]);
+    put("a.612", sample_612());
+    for (int fd : {gone[1], -1}) {
+        const std::string what = fd < 0 ? "closed" : "a reader gone";
+        test::ChildProcess sim({S612SIM_BINARY, "--pty", "--once", "--sim-pacing", "off"}, {},
+                               path("sim.txt"), path("sim-err.txt"));
+        const std::string line = simulator_line(sim, path("sim.txt"));
+        ASSERT_FALSE(line.empty()) << test::read_file(path("sim-err.txt"));
+        const int held = open(line.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(held, 0);
+        EXPECT_EQ(korvanta_writing_to({"send", "a.612", "--no-midi-pacing", "--midi", "device:" + line}, fd),
+                  0)
+            << what;
+        ASSERT_EQ(korvanta({"fetch", "-q", "--midi", "device:" + line, "--no-midi-pacing", "b.612"}), 0)
+            << err();
+        close(held);
+        sim.wait(10s);
+        EXPECT_TRUE(test::read_file(path("b.612")).substr(64) == sample_612().substr(64)) << what;
+        fs::remove(path("b.612"));
+        fs::remove(path("sim.txt"));
+        fs::remove(path("sim-err.txt"));
+
+        EXPECT_EQ(korvanta_writing_to({"convert", "--to", "syx", "missing.612", "a.612"}, fd), 1) << what;
+        EXPECT_EQ(fs::file_size(path("a.syx")), 64590u) << what;
+        fs::remove(path("a.syx"));
+        EXPECT_EQ(files(), std::vector<std::string>{"a.612"}) << what;
+    }
+    close(gone[1]);
 }
 
 TEST_F(Subcommands, ABatchConvertGoesOnPastABadFileAndNeverWritesOverAnInput) {
@@ -260,7 +357,8 @@ TEST_F(Subcommands, InfoTellsEachFormatsSettingsLengthAndLevels) {
     EXPECT_NE(o.find(path("b.smp") + "\n  format     .SMP\n"), std::string::npos) << o;
     EXPECT_NE(o.find("  length     32256 samples\n"), std::string::npos) << o;
     // A ramp of 12-bit steps -1000 to 999, 16 times and a part: its levels from the centre.
-    EXPECT_NE(o.find("  peak       1000 (48.8 %)\n  rms        580.3 (28.3 %)\n  dc offset  -7.42\n"),
+    EXPECT_NE(o.find("  peak       1000 (48.8 %, -6.23 dBFS)\n  rms        580.3 (28.3 %, -10.95 dBFS)\n"
+                     "  dc offset  -7.42\n"),
               std::string::npos)
         << o;
     EXPECT_EQ(korvanta({"info", "a.612", "nothing.syx"}), 1);
@@ -277,7 +375,8 @@ TEST_F(Subcommands, AWaveOrAiffFileCarriesTheSampleBothWays) {
         ASSERT_EQ(korvanta({"convert", "back." + ext, "-o", ext + ".612"}), 0) << err();
         EXPECT_TRUE(test::read_file(path(ext + ".612")).substr(64) == sample_612().substr(64)) << ext;
         ASSERT_EQ(korvanta({"info", "back." + ext}), 0) << err();
-        EXPECT_NE(out().find("  format     ." + std::string(ext == "wav" ? "WAV" : "AIF")),
+        // Told by content, as libsndfile names it.
+        EXPECT_NE(out().find("  format     " + std::string(ext == "wav" ? "WAV\n" : "AIFF\n")),
                   std::string::npos);
     }
     put("broken.wav", "RIFF and nothing more");
@@ -301,7 +400,7 @@ TEST_F(Subcommands, PlayListensToTheFileOrSaysThereIsNoOutput) {
 TEST_F(Subcommands, DetectPrintsTheChannelTheS612AnswersOn) {
     ASSERT_EQ(korvanta({"detect", "--virtual-time", "--sim-channel", "7"}), 0) << err();
     EXPECT_EQ(out(), "7\n");
-    EXPECT_EQ(korvanta({"detect", "--virtual-time", "--sim-fault", "silent"}), 1);
+    EXPECT_EQ(korvanta({"detect", "-q", "--virtual-time", "--sim-fault", "silent"}), 1);
     EXPECT_EQ(err(), "korvanta: no S612 answered on channels 1 to 9\n");
     put("held.612", sample_612());
     ASSERT_EQ(korvanta({"fetch", "x.612", "--channel", "auto", "--virtual-time", "--sim-channel", "4",
@@ -322,17 +421,6 @@ TEST_F(Subcommands, CtrlCDuringAFetchStopsItWithNothingWritten) {
     EXPECT_EQ(p.wait(20s), 130);
     EXPECT_EQ(err().find("fetch: 100 %"), std::string::npos);
     EXPECT_TRUE(files().empty());
-}
-
-// The line the stand-alone S612 printed once it serves it; empty when it did not start.
-std::string simulator_line(const test::ChildProcess& sim, const std::string& printed_to) {
-    std::string line;
-    if (!sim.started()) return line;
-    for (int i = 0; i < 500 && line.find('\n') == std::string::npos; ++i) {
-        std::this_thread::sleep_for(10ms);
-        line = test::read_file(printed_to);
-    }
-    return line.substr(0, line.find('\n'));
 }
 
 // Two runs against the stand-alone S612 on one pseudo-terminal, held open between them: what was

@@ -167,3 +167,33 @@ TEST_F(DosFiles, AFullDiskWritesShort) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two programs that make the same new file: the second is refused even when the first made it
+// after the second's directory was read (the host file is created exclusively).
+TEST_F(DosFiles, CreateNewFailsOnATakenNameAndLocksKeepOutOtherHandles) {
+    c.write("TAKEN.$$$", "x");
+    start();
+    EXPECT_EQ(pc::dos_create_new("TAKEN.$$$", 0), -1);
+    EXPECT_EQ(pc::dos_error(), pc::DOS_ERROR_FILE_EXISTS);
+    EXPECT_EQ(c.read("TAKEN.$$$"), "x");
+    const int16_t h = pc::dos_create_new("FREE.$$$", 0);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(pc::dos_lock(h, 0, 1), 0);
+    // Another handle on the same file, as another program would have it.
+    const int16_t other = pc::dos_open("FREE.$$$", pc::DOS_OPEN_READ_WRITE);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(pc::dos_lock(other, 0, 1), -1);
+    EXPECT_EQ(pc::dos_error(), pc::DOS_ERROR_LOCK_VIOLATION);
+    EXPECT_EQ(pc::dos_close(h), 0);
+    EXPECT_EQ(pc::dos_lock(other, 0, 1), 0);
+    EXPECT_EQ(pc::dos_close(other), 0);
+    // A name the host took behind the directory's back.
+    c.write("LATE.$$$", "host");
+    EXPECT_EQ(pc::dos_create_new("late.$$$", 0), -1);
+    EXPECT_EQ(pc::dos_error(), pc::DOS_ERROR_FILE_EXISTS);
+    EXPECT_EQ(c.read("LATE.$$$"), "host");
+}
+
+}  // namespace

@@ -223,3 +223,44 @@ TEST(Mpu401, AfterAResetNoMidiInputPasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wire that hands the card what a test gives it, all at once.
+class Flood final : public pc::MidiLink {
+  public:
+    std::vector<uint8_t> bytes;
+    void send(uint8_t, pc::Nanoseconds) override {}
+    void receive(std::vector<uint8_t>& out, pc::Nanoseconds) override {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        bytes.clear();
+    }
+    pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override {
+        return bytes.empty() ? UINT64_MAX : now;
+    }
+};
+
+}  // namespace
+
+// More than the card holds: it keeps 65535 bytes in order and marks the loss in the last place
+// with an undefined status byte, which breaks the message the lost bytes belonged to.
+TEST(Mpu401, InputBeyondTheQueueIsDroppedAndItsLossMarked) {
+    Flood flood;
+    test::TestMachine t;
+    t.machine.set_midi_link(&flood);
+    pc::port_out(MPU401_STATUS, pc::MPU401_UART_MODE);
+    while (!(pc::port_in(MPU401_STATUS) & pc::MPU401_DSR)) pc::port_in(MPU401_DATA);
+    for (int i = 0; i < 70000; ++i) flood.bytes.push_back(static_cast<uint8_t>(i % 128));
+    t.run_for_ms(10);
+    EXPECT_EQ(t.machine.mpu401()->bytes_waiting(), 65536u);
+    std::vector<uint8_t> got;
+    while (!(pc::port_in(MPU401_STATUS) & pc::MPU401_DSR)) got.push_back(pc::port_in(MPU401_DATA));
+    ASSERT_EQ(got.size(), 65536u);
+    for (size_t i = 0; i < 65535; ++i) ASSERT_EQ(got[i], i % 128) << i;
+    EXPECT_EQ(got.back(), 0xF4);
+    // Room again: what comes next is taken.
+    flood.bytes = {0x10, 0x20};
+    t.run_for_ms(10);
+    EXPECT_EQ(t.machine.mpu401()->bytes_waiting(), 2u);
+    t.machine.set_midi_link(nullptr);
+}

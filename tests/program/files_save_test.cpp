@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -214,7 +219,127 @@ TEST(SaveFile, AClosedWindowAtAnyPointOfTheSaveLeavesTheOldFileOrTheNewOneAlone)
                     expect_new_file_alone(f, w, what);
             }
         }
-        EXPECT_GT(interrupted, 10) << w.name;
+        // The attributes, the search for leftovers, the create, its lock, the writes, the close and
+        // the replacement: each a point the close can land on.
+        EXPECT_GE(interrupted, 7) << w.name;
+    }
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// A save over a file replaces it where it stands: under its own host name (whatever case, or the
+// long name behind an alias), with its permissions, and through a link the file it points at, the
+// link left a link.
+TEST(SaveFile, ReplacingAFileKeepsItsHostNameItsModeAndALink) {
+    namespace fs = std::filesystem;
+    for (const Writer& w : WRITERS) {
+        Fixture f;
+        test::TempFolder elsewhere;
+        f.folder.write("piano.612", OLD);
+        ::chmod((f.folder.path() / "piano.612").c_str(), 0600);
+        // Root's save of another's file leaves it theirs.
+        constexpr uid_t NOBODY = 65534;
+        const bool root = geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::chown((f.folder.path() / "piano.612").c_str(), NOBODY, NOBODY), 0);
+        }
+        f.folder.write("my long sample name.612", OLD);
+        elsewhere.write("t.612", OLD);
+        ::chmod((elsewhere.path() / "t.612").c_str(), 0640);
+        fs::create_symlink(elsewhere.path() / "t.612", f.folder.path() / "link.612");
+        for (const char* name : {"PIANO.612", "MYLONG~1.612", "LINK.612"}) EXPECT_EQ(w.save(name), 1) << name;
+        EXPECT_EQ(sorted(f.files()),
+                  (std::vector<std::string>{"link.612", "my long sample name.612", "piano.612"}))
+            << w.name;
+        EXPECT_EQ(f.folder.read("piano.612").size(), w.size) << w.name;
+        EXPECT_EQ(mode_of(f.folder.path() / "piano.612"), 0600u) << w.name;
+        struct stat st {};
+        ::stat((f.folder.path() / "piano.612").c_str(), &st);
+        if (root) {
+            EXPECT_EQ(st.st_uid, NOBODY) << w.name;
+        }
+        EXPECT_EQ(f.folder.read("my long sample name.612").size(), w.size) << w.name;
+        EXPECT_TRUE(fs::is_symlink(f.folder.path() / "link.612")) << w.name;
+        EXPECT_EQ(elsewhere.read("t.612").size(), w.size) << w.name;
+        EXPECT_EQ(mode_of(elsewhere.path() / "t.612"), 0640u) << w.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1)
+            << w.name;
+    }
+}
+
+// A link into another file system, where no rename reaches: the new file is copied beside the
+// file it points at and takes its place there; nothing is left on either side.
+TEST(SaveFile, ALinkIntoAnotherFileSystemIsSavedThrough) {
+    namespace fs = std::filesystem;
+    char other[] = "/dev/shm/korvanta-save-XXXXXX";
+    if (::mkdtemp(other) == nullptr) GTEST_SKIP() << "no /dev/shm";
+    for (const Writer& w : WRITERS) {
+        Fixture f;
+        struct stat here {
+        }, there{};
+        ::stat(f.folder.path().c_str(), &here);
+        ::stat(other, &there);
+        if (here.st_dev == there.st_dev) {
+            fs::remove_all(other);
+            GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
+        }
+        const fs::path target = fs::path(other) / "t.612";
+        std::ofstream(target) << OLD;
+        ::chmod(target.c_str(), 0640);
+        fs::create_symlink(target, f.folder.path() / "link.612");
+        EXPECT_EQ(w.save("LINK.612"), 1) << w.name;
+        EXPECT_TRUE(fs::is_symlink(f.folder.path() / "link.612")) << w.name;
+        EXPECT_EQ(fs::file_size(target), w.size) << w.name;
+        EXPECT_EQ(mode_of(target), 0640u) << w.name;
+        EXPECT_EQ(f.files(), std::vector<std::string>{"link.612"}) << w.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1) << w.name;
+        fs::remove(target);
+    }
+    fs::remove_all(other);
+}
+
+void age(const std::filesystem::path& path, int seconds) {
+    timeval times[2] = {};
+    ::gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ::utimes(path.c_str(), times);
+}
+
+// A killed save leaves its temporary file; the next save in that folder removes it once nobody
+// holds it and nobody wrote it for a while. A live save's file is held locked, and a fresh one may
+// be another save's before it locks it: both stay.
+TEST(SaveFile, ASaveRemovesTheTemporaryFilesOfKilledSavesOnly) {
+    constexpr int HOUR = 3600;
+    for (const Writer& w : WRITERS) {
+        Fixture f;
+        for (const char* name : {"~SAVE000.$$$", "~SAVE001.$$$", "~SAVE002.$$$", "~SAVE003.$$$"})
+            f.folder.write(name, "left");
+        age(f.folder.path() / "~SAVE000.$$$", HOUR);
+        age(f.folder.path() / "~SAVE001.$$$", HOUR);
+        age(f.folder.path() / "~SAVE003.$$$", 5 * 60);
+        // Another process's save, alive: its file open and locked as the emulated DOS locks it.
+        const int held = ::open((f.folder.path() / "~SAVE001.$$$").c_str(), O_RDWR);
+        struct flock region {};
+        region.l_type = F_WRLCK;
+        region.l_len = 1;
+        ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &region), 0);
+        ASSERT_EQ(w.save("NEW.612"), 1) << w.name;
+        ::close(held);
+        EXPECT_EQ(sorted(f.files()),
+                  (std::vector<std::string>{"NEW.612", "~SAVE001.$$$", "~SAVE002.$$$", "~SAVE003.$$$"}))
+            << w.name;
+        EXPECT_EQ(f.folder.read("NEW.612").size(), w.size) << w.name;
+        EXPECT_EQ(f.folder.read("~SAVE001.$$$"), "left") << w.name;
     }
 }
 

@@ -156,6 +156,9 @@ TEST(ReceiveSettings, AnF7InsideTheDataFailsAndAMissingOneAtTheEndDoesNot) {
         {"F7 where a first byte is due", settings_reply(5, {0xF7}), 0, 0},
         {"F7 where a second byte is due", settings_reply(5, {0x43, 0xF7}), 0, 0},
         {"a pair short", settings_reply(31, {}), 0, 19},
+        {"a status byte in the data", settings_reply(5, {0xB0, 0xF7}), 0, 0},
+        // After the 32 bytes a message that breaks off is a broken dump too, but time is forgiven.
+        {"a second header for the F7", settings_reply(32, {0xF0, 0x47}), 0, 0},
     };
     for (const Case& c : cases) {
         Wire wire;
@@ -205,6 +208,20 @@ TEST(ReceiveWave, StoresTheBlocksSamplesFromTheCountOnAndNothingPastAFault) {
          2,
          {0x800, 0xFFF}},
         {"real-time bytes, odd run", true, 0, {0x00, 0x40, 0x7C, 0xFE, 0xF7}, 0, 1, {0x800}},
+        // Any other status byte ends the exclusive message: the dump broke off where it stands.
+        {"a note on between pairs", true, 0, {0x00, 0x40, 0x90, 0x7C, 0x7F, 0xF7}, 0, 1, {0x800}},
+        {"a note off inside a pair", true, 0, {0x00, 0x40, 0x7C, 0x80, 0x7F, 0xF7}, 0, 1, {0x800}},
+        {"a pitch bend first", false, 9, {0xEF, 0x00, 0x40, 0xF7}, 0, 9, {}},
+        {"a second header",
+         true,
+         0,
+         {0x00, 0x40, 0xF0, 0x47, 0x00, 0x44, 0x20, 0x21, 0x7C, 0x7F, 0xF7},
+         0,
+         1,
+         {0x800}},
+        {"an undefined system byte", false, 3, {0x00, 0x40, 0xF4, 0xF7}, 0, 4, {0x800}},
+        {"a song select", true, 0, {0xF3, 0x05, 0x00, 0x40, 0xF7}, 0, 0, {}},
+        {"a tune request", true, 0, {0x00, 0x40, 0xF6, 0xF7}, 0, 1, {0x800}},
     };
     const s612sim::SimMemory before = ramp_memory();
     for (const Case& c : cases) {
@@ -260,9 +277,13 @@ TEST(ReceiveWave, AFirstBlockWithTheWholeSampleStopsAtTheEndOfTheStore) {
     struct Case {
         const char* what;
         Bytes tail;
+        int16_t result;
         uint64_t ticks;  // waited after the last byte
     };
-    const Case cases[] = {{"then F7", {0xF7}, 0}, {"more then F7", {0x00, 0x40, 0xF7}, 0}, {"no F7", {}, 19}};
+    const Case cases[] = {{"then F7", {0xF7}, 1, 0},
+                          {"more then F7", {0x00, 0x40, 0xF7}, 1, 0},
+                          {"no F7", {}, 1, 19},
+                          {"a status byte before the F7", {0x00, 0xC0, 0xF7}, 0, 0}};
     const s612sim::SimMemory memory = ramp_memory();
     Bytes data;
     for (uint16_t s : memory.samples) {
@@ -278,10 +299,11 @@ TEST(ReceiveWave, AFirstBlockWithTheWholeSampleStopsAtTheEndOfTheStore) {
         const pc::Nanoseconds sent_at = m.now() + 5 * pc::NS_PER_MS;
         wire.deliver(sent_at, block);
         uint16_t count = 0;
-        EXPECT_EQ(receive_wave_first(&count), 1) << c.what;
+        EXPECT_EQ(receive_wave_first(&count), c.result) << c.what;
         EXPECT_EQ(count, 32256) << c.what;
         EXPECT_EQ(store_samples(), samples_of(memory)) << c.what;
-        const pc::Nanoseconds done = sent_at + (block.size() - 1) * s612sim::WIRE_BYTE_TIME;
+        const size_t read = c.result ? block.size() : block.size() - 1;
+        const pc::Nanoseconds done = sent_at + (read - 1) * s612sim::WIRE_BYTE_TIME;
         EXPECT_NEAR(ms_between(done, m.now()), ms_of_ticks(c.ticks), ms_of_ticks(1)) << c.what;
     }
 }

@@ -25,6 +25,9 @@ using files_test::sample_memory;
 
 constexpr Shown SOUND_CONVERSION = {6, 26, "FILE CONVERSION IN PROGRESS", 1};
 
+// The conversion panel once the file is read, waiting for a key.
+constexpr Shown CONVERSION_DONE = {7, 25, "Press mouse button or any key"};
+
 // The sample-file PC with the host's codecs behind its sound file service.
 struct SoundTransfer : Transfer {
     explicit SoundTransfer(pc::MachineConfig config = {}) : Transfer(midi_test::sim_options(), config) {
@@ -178,14 +181,16 @@ TEST(SoundFiles, ReadsWavAiffAndFlacOfAnyShapeAndTellsOnThePanel) {
         SoundTransfer x;
         ASSERT_TRUE(test::write_sound(x.path(c.name), c.shape, test::sine(500, c.shape, 0.25, c.frames)))
             << c.name;
-        std::string type, cut;
-        const Shown told = {14, 32, c.conversion, 1};
-        const Step panel = {told, {}, [&](pc::Machine&) {
+        std::string type, cut, conversion;
+        // Each was cut or padded: the panel stays until a key.
+        const Step panel = {CONVERSION_DONE, {KEY_ENTER}, [&](pc::Machine&) {
                                 type = x.f.cells(12, 32, static_cast<int>(std::strlen(c.type)));
+                                conversion = x.f.cells(14, 32, static_cast<int>(std::strlen(c.conversion)));
                                 cut = x.f.cells(16, 32, static_cast<int>(std::strlen(c.cut)) + 1);
                             }};
         EXPECT_EQ(x.drop(x.path(c.name), {panel, {TRANSFER, {}}}), 2u) << c.name;
         EXPECT_EQ(type, c.type) << c.name;
+        EXPECT_EQ(conversion, c.conversion) << c.name;
         EXPECT_EQ(cut, std::string(c.cut) + " ") << c.name;
         const std::vector<uint16_t> samples = store();
         const size_t made = c.frames * 32000 / c.shape.rate;
@@ -213,7 +218,7 @@ TEST(SoundFiles, ADropWhileACommandRunsWaitsForTheMainLoop) {
     EXPECT_EQ(x.run(save_to_disk, {prompt}), 1u);
     EXPECT_TRUE(sample_memory() == before);
     EXPECT_TRUE(x.machine().sound().drop_waiting());
-    EXPECT_EQ(x.main_loop_pass({{TRANSFER, {}}}), 1u);
+    EXPECT_EQ(x.main_loop_pass({{CONVERSION_DONE, {KEY_ENTER}}, {TRANSFER, {}}}), 2u);
     EXPECT_FALSE(x.machine().sound().drop_waiting());
     // A tenth of a second of the tone at -6 dB, then silence.
     EXPECT_NEAR(test::level_db(store()), -6.02 + 10 * std::log10(3200.0 / SAMPLE_COUNT), 0.2);
@@ -304,7 +309,7 @@ TEST(SoundFiles, ASavedWavOrAiffDroppedBackGivesTheSameStore) {
     }
 }
 
-enum class Made { Garbage, NoFrames, OnNoDrive };
+enum class Made { Garbage, NoFrames };
 
 struct RefusedCase {
     const char* name;
@@ -314,16 +319,13 @@ struct RefusedCase {
 
 // All or nothing: a file that cannot be read leaves memory and the S612 as they were and says why.
 TEST(SoundFiles, AFileThatCannotBeReadChangesNothingAndSaysWhy) {
-    test::TempFolder elsewhere;
     const RefusedCase cases[] = {
-        {"NOISE.WAV", Made::Garbage, "Format not recognised."},
+        {"NOISE.WAV", Made::Garbage, "not a sound file this program reads"},
         {"EMPTY.WAV", Made::NoFrames, "no sample frames in the file"},
-        {"GONE.WAV", Made::OnNoDrive, "not on any drive"},
     };
     for (const RefusedCase& c : cases) {
         SoundTransfer x;
-        const std::string path =
-            c.made == Made::OnNoDrive ? (elsewhere.path() / c.name).string() : x.path(c.name);
+        const std::string path = x.path(c.name);
         if (c.made == Made::Garbage) x.f.folder.write(c.name, files_test::pattern(5000, 3));
         const size_t frames = c.made == Made::NoFrames ? 0 : 100;
         if (c.made != Made::Garbage) {
@@ -341,6 +343,28 @@ TEST(SoundFiles, AFileThatCannotBeReadChangesNothingAndSaysWhy) {
         EXPECT_TRUE(sample_memory() == before) << c.name;
         EXPECT_TRUE(x.sim->received().empty()) << c.name;
     }
+}
+
+// A file outside every drive is reached through a spare letter and loads. Values beyond full scale
+// are clipped and counted on the panel, which then stays until a key; a file that fits exactly
+// and clips nothing leaves the panel at once.
+TEST(SoundFiles, AFileOutsideTheDrivesLoadsAndThePanelCountsWhatWasClipped) {
+    test::TempFolder elsewhere;
+    const test::SoundSpec shape{SF_FORMAT_WAV | SF_FORMAT_FLOAT, 32000, 1};
+    std::vector<float> frames(SAMPLE_COUNT, 0.25f);
+    ASSERT_TRUE(test::write_sound((elsewhere.path() / "EXACT.WAV").string(), shape, frames));
+    for (size_t i = 0; i < 10; ++i) frames[i * 1000] = 1.5f;
+    ASSERT_TRUE(test::write_sound((elsewhere.path() / "LOUD.WAV").string(), shape, frames));
+    SoundTransfer x;
+    std::string clipped;
+    const Step panel = {CONVERSION_DONE, {KEY_ENTER}, [&](pc::Machine&) { clipped = x.f.cells(10, 32, 3); }};
+    EXPECT_EQ(x.drop((elsewhere.path() / "LOUD.WAV").string(), {panel, {TRANSFER, {}}}), 2u);
+    EXPECT_EQ(clipped, "10 ");
+    EXPECT_EQ(sample_get(0), 0x800 + 2047);
+    EXPECT_EQ(sample_get(1), 0x800 + 512);
+    SoundTransfer y;
+    EXPECT_EQ(y.drop((elsewhere.path() / "EXACT.WAV").string(), {{TRANSFER, {}}}), 1u);
+    EXPECT_EQ(sample_get(0), 0x800 + 512);
 }
 
 // A file deep in folders is named on the panel by its own name, inside the frame, not by its path.

@@ -14,5 +14,8 @@ constexpr int EXIT_STOPPED = 130;
 
 // `args` from the subcommand's name on; `envp` is the host's environment, null-ended.
 int run_subcommand(const std::vector<std::string>& args, char** envp);
+// The whole command line (without the program's name): a subcommand, options before it or not,
+// or `window()` when there is no subcommand word; an unknown word is bad usage.
+int run_command_line(const std::vector<std::string>& args, char** envp, int (*window)());
 
 }  // namespace host

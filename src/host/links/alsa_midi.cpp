@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 namespace host {
 
@@ -64,6 +65,9 @@ void add_card(int card, std::vector<RawMidiPort>& ports) {
     snd_ctl_close(ctl);
 }
 
+// A close waits for the port to drain; beyond this the last bytes are given up.
+constexpr auto DRAIN_PATIENCE = std::chrono::seconds(1);
+
 long result_of(ssize_t n) {
     if (n >= 0) return static_cast<long>(n);
     return n == -EAGAIN || n == -EINTR ? 0 : -1;
@@ -94,42 +98,97 @@ std::string format_raw_midi_ports(const std::vector<RawMidiPort>& ports) {
     return out;
 }
 
+std::string choose_raw_midi_port(const std::vector<RawMidiPort>& ports, const std::string& name,
+                                 std::string& error) {
+    std::vector<const RawMidiPort*> fits;
+    for (const RawMidiPort& p : ports) {
+        if (p.input && p.output && p.name.find(name) != std::string::npos) fits.push_back(&p);
+    }
+    if (fits.empty()) {
+        error =
+            "alsa:" + name + ": no raw MIDI port that goes both ways has that in its name (see --list-midi)";
+        return {};
+    }
+    if (fits.size() > 1) {
+        error = "alsa:" + name + ": more than one port has that in its name:";
+        for (const RawMidiPort* p : fits) error += " " + p->device + " (" + p->name + ")";
+        return {};
+    }
+    // A device listed as one line: its first subdevice, which goes both ways, rather than any
+    // free subdevice for each direction.
+    const std::string& device = fits[0]->device;
+    return std::count(device.begin(), device.end(), ',') == 1 ? device + ",0" : device;
+}
+
+namespace {
+
+int open_ports(const std::string& device, snd_rawmidi_t*& in, snd_rawmidi_t*& out) {
+    in = nullptr;
+    out = nullptr;
+    return snd_rawmidi_open(&in, &out, device.c_str(), SND_RAWMIDI_NONBLOCK);
+}
+
+int poll_descriptor(snd_rawmidi_t* in) {
+    pollfd p;
+    return snd_rawmidi_poll_descriptors(in, &p, 1) == 1 ? p.fd : -1;
+}
+
+}  // namespace
+
 std::unique_ptr<AlsaLink> AlsaLink::open(const std::string& name, std::string& error) {
     snd_lib_error_set_handler(quiet);
     std::string device = name;
     if (!name.starts_with("hw:")) {
-        const std::vector<RawMidiPort> ports = raw_midi_ports();
-        const auto it = std::find_if(ports.begin(), ports.end(), [&](const RawMidiPort& p) {
-            return p.name.find(name) != std::string::npos;
-        });
-        if (it == ports.end()) {
-            error = "alsa:" + name + ": no raw MIDI port has that in its name (see --list-midi)";
-            return nullptr;
-        }
-        device = it->device;
+        device = choose_raw_midi_port(raw_midi_ports(), name, error);
+        if (device.empty()) return nullptr;
     }
     snd_rawmidi_t* in = nullptr;
     snd_rawmidi_t* out = nullptr;
-    const int err = snd_rawmidi_open(&in, &out, device.c_str(), SND_RAWMIDI_NONBLOCK);
+    const int err = open_ports(device, in, out);
     if (err < 0) {
         error = "alsa:" + name + ": cannot open " + device + " for input and output: " + snd_strerror(err);
         return nullptr;
     }
-    return std::unique_ptr<AlsaLink>(new AlsaLink(in, out));
+    return std::unique_ptr<AlsaLink>(new AlsaLink(in, out, device));
 }
 
 // The input's poll descriptor, for the machine's waits to wake on.
-AlsaLink::AlsaLink(snd_rawmidi_t* in, snd_rawmidi_t* out) : in_(in), out_(out) {
-    pollfd p;
-    if (snd_rawmidi_poll_descriptors(in_, &p, 1) == 1) in_fd_ = p.fd;
-}
+AlsaLink::AlsaLink(snd_rawmidi_t* in, snd_rawmidi_t* out, std::string device)
+    : in_(in), out_(out), in_fd_(poll_descriptor(in)), device_(std::move(device)) {}
 
 AlsaLink::~AlsaLink() {
-    drain();
-    snd_rawmidi_nonblock(out_, 0);
-    snd_rawmidi_drain(out_);
-    snd_rawmidi_close(in_);
-    snd_rawmidi_close(out_);
+    drain(DRAIN_PATIENCE);
+    if (!failed()) {
+        snd_rawmidi_nonblock(out_, 0);
+        snd_rawmidi_drain(out_);
+    }
+    close_ports();
+}
+
+void AlsaLink::close_ports() {
+    if (in_) snd_rawmidi_close(in_);
+    if (out_) snd_rawmidi_close(out_);
+    in_ = nullptr;
+    out_ = nullptr;
+    in_fd_ = -1;
+}
+
+bool AlsaLink::reopen() {
+    snd_rawmidi_t* in = nullptr;
+    snd_rawmidi_t* out = nullptr;
+    if (open_ports(device_, in, out) < 0) return false;
+    close_ports();
+    in_ = in;
+    out_ = out;
+    in_fd_ = poll_descriptor(in);
+    return true;
+}
+
+// The kernel counts what it dropped since the last look.
+unsigned long AlsaLink::bytes_dropped() {
+    snd_rawmidi_status_t* status = nullptr;
+    snd_rawmidi_status_alloca(&status);
+    return snd_rawmidi_status(in_, status) == 0 ? snd_rawmidi_status_get_xruns(status) : 0;
 }
 
 long AlsaLink::write_some(const uint8_t* bytes, size_t count) {

@@ -10,19 +10,26 @@ namespace host {
 
 class DeviceLink final : public StreamLink {
   public:
-    // Opens `path` for reading and writing without blocking; a terminal is set to raw bytes.
-    // Null with a one-line error when it cannot be opened.
-    static std::unique_ptr<DeviceLink> open(const std::string& path, std::string& error);
+    // MIDI's own rate, set on a real serial port unless the name gives another.
+    static constexpr unsigned MIDI_BAUD = 31250;
+
+    // Opens `name`, a path with an optional "@BAUD", for reading and writing without blocking; a
+    // terminal is set to raw bytes (and a serial port to its speed). Null with a one-line error
+    // when it cannot be opened or set up.
+    static std::unique_ptr<DeviceLink> open(const std::string& name, std::string& error);
     ~DeviceLink() override;
-    int descriptor() const override { return fd_; }
 
   protected:
     long write_some(const uint8_t* bytes, size_t count) override;
     long read_some(uint8_t* bytes, size_t count) override;
+    int line_descriptor() const override { return fd_; }
+    bool reopen() override;
 
   private:
-    explicit DeviceLink(int fd) : fd_(fd) {}
+    DeviceLink(int fd, std::string path, unsigned baud) : fd_(fd), path_(std::move(path)), baud_(baud) {}
     int fd_;
+    std::string path_;
+    unsigned baud_;
 };
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/links/midi_links.h"
 
+#include <cstdio>
+
 #include "host/links/alsa_midi.h"
 #include "host/links/device_link.h"
 #include "s612sim/s612_sim.h"
@@ -11,9 +13,17 @@ namespace {
 constexpr std::string_view ALSA_PREFIX = "alsa:";
 constexpr std::string_view DEVICE_PREFIX = "device:";
 
-std::unique_ptr<pc::MidiLink> open_line(const MidiChoice& choice, std::string& error) {
-    if (choice.kind == MidiChoice::Kind::Alsa) return AlsaLink::open(choice.target, error);
-    return DeviceLink::open(choice.target, error);
+void open_line(const MidiChoice& choice, OpenedLink& opened) {
+    std::unique_ptr<StreamLink> line;
+    if (choice.kind == MidiChoice::Kind::Alsa) {
+        std::unique_ptr<AlsaLink> alsa = AlsaLink::open(choice.target, opened.error);
+        if (alsa && alsa->device() != choice.target) opened.opened = alsa->device();
+        line = std::move(alsa);
+    } else {
+        line = DeviceLink::open(choice.target, opened.error);
+    }
+    opened.line = line.get();
+    opened.link = std::move(line);
 }
 
 }  // namespace
@@ -54,11 +64,15 @@ OpenedLink open_midi_link(const MidiChoice& choice, const pc::MachineConfig& con
             if (config.virtual_time) {
                 opened.error = "--midi alsa: and device: need the real clock, not --virtual-time";
             } else {
-                opened.link = open_line(choice, opened.error);
+                open_line(choice, opened);
             }
             break;
     }
     return opened;
+}
+
+void tell_opened(const OpenedLink& opened) {
+    if (!opened.opened.empty()) std::fprintf(stderr, "korvanta: MIDI on %s\n", opened.opened.c_str());
 }
 
 std::string list_midi_ports() {

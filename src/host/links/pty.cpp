@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,9 +15,15 @@
 #include <optional>
 #include <vector>
 
+#include "host/links/serial_speed.h"
+
 namespace host {
 
 namespace {
+
+// Linux's Unix 98 pseudo-terminal slaves: majors 136 to 143.
+constexpr unsigned UNIX98_PTY_SLAVE_FIRST = 136;
+constexpr unsigned UNIX98_PTY_SLAVE_MAJORS = 8;
 
 // Before anyone has opened the slave, some kernels report a hang-up at once; look again later.
 constexpr timespec NOBODY_YET = {0, 20'000'000};
@@ -96,10 +104,31 @@ bool make_raw(int fd) {
     termios t;
     if (tcgetattr(fd, &t) != 0) return false;
     cfmakeraw(&t);
+    // cfmakeraw leaves these: a stale CRTSCTS on an adapter that does not wire CTS sends nothing,
+    // and IXON/IXOFF would take MIDI data bytes 11h and 13h for flow control.
+    t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS | CSTOPB | HUPCL);
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     t.c_cflag |= CLOCAL | CREAD;  // a serial line without modem wires still reads
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    return tcsetattr(fd, TCSANOW, &t) == 0;
+    // tcsetattr succeeds when any one change took: read them back.
+    termios back;
+    if (tcsetattr(fd, TCSANOW, &t) != 0 || tcgetattr(fd, &back) != 0) return false;
+    return back.c_iflag == t.c_iflag && back.c_oflag == t.c_oflag && back.c_lflag == t.c_lflag &&
+           (back.c_cflag & ~CBAUD) == (t.c_cflag & ~CBAUD);
+}
+
+bool is_pty_slave(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= UNIX98_PTY_SLAVE_FIRST &&
+           major(st.st_rdev) < UNIX98_PTY_SLAVE_FIRST + UNIX98_PTY_SLAVE_MAJORS;
+}
+
+std::string set_up_line(int fd, unsigned baud) {
+    if (!make_raw(fd)) return std::string("cannot set the line to raw bytes: ") + std::strerror(errno);
+    if (!is_pty_slave(fd) && !set_serial_speed(fd, baud))
+        return "the line does not take " + std::to_string(baud) + " baud";
+    return {};
 }
 
 std::optional<Pty> open_pty(std::string& error) {

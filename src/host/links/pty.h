@@ -9,9 +9,16 @@
 
 namespace host {
 
-// Sets a terminal to pass bytes untouched: no echo, no line editing, no translation, eight bits.
-// The line speed is left as it is. False when `fd` is not a terminal.
+// Sets a terminal to pass bytes untouched: no echo, no line editing, no translation, no flow
+// control, eight bits and one stop bit, and checks them back. The line speed is left as it is.
+// False when `fd` is not a terminal or did not take every setting.
 bool make_raw(int fd);
+
+// True for the slave side of a pseudo-terminal, whose speed means nothing.
+bool is_pty_slave(int fd);
+
+// A MIDI line: raw, and a serial port at `baud`. What failed, or empty.
+std::string set_up_line(int fd, unsigned baud);
 
 struct Pty {
     int master = -1;         // the caller's to close

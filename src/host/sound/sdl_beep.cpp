@@ -54,7 +54,10 @@ bool SdlBeep::play(const std::vector<int16_t>& values, unsigned rate) {
     want.samples = 1024;
     player_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (!player_) return false;
-    SDL_QueueAudio(player_, values.data(), static_cast<Uint32>(values.size() * sizeof(int16_t)));
+    if (SDL_QueueAudio(player_, values.data(), static_cast<Uint32>(values.size() * sizeof(int16_t))) != 0) {
+        stop();
+        return false;
+    }
     SDL_PauseAudioDevice(player_, 0);
     return true;
 }

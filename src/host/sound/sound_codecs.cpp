@@ -1,7 +1,10 @@
 #include "host/sound/sound_codecs.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace host {
 
@@ -14,9 +17,10 @@ struct FormatName {
     const char* name;
 };
 constexpr FormatName FORMAT_NAMES[] = {
-    {SF_FORMAT_WAV, "WAV"}, {SF_FORMAT_AIFF, "AIFF"}, {SF_FORMAT_FLAC, "FLAC"},   {SF_FORMAT_OGG, "OGG"},
-    {SF_FORMAT_AU, "AU"},   {SF_FORMAT_W64, "W64"},   {SF_FORMAT_CAF, "CAF"},     {SF_FORMAT_RF64, "RF64"},
-    {SF_FORMAT_RAW, "RAW"}, {SF_FORMAT_PAF, "PAF"},   {SF_FORMAT_IRCAM, "IRCAM"}, {SF_FORMAT_VOC, "VOC"},
+    {SF_FORMAT_WAV, "WAV"},   {SF_FORMAT_WAVEX, "WAV"}, {SF_FORMAT_AIFF, "AIFF"}, {SF_FORMAT_FLAC, "FLAC"},
+    {SF_FORMAT_OGG, "OGG"},   {SF_FORMAT_AU, "AU"},     {SF_FORMAT_W64, "W64"},   {SF_FORMAT_CAF, "CAF"},
+    {SF_FORMAT_RF64, "RF64"}, {SF_FORMAT_RAW, "RAW"},   {SF_FORMAT_PAF, "PAF"},   {SF_FORMAT_IRCAM, "IRCAM"},
+    {SF_FORMAT_VOC, "VOC"},
 };
 
 struct SubtypeBits {
@@ -28,7 +32,44 @@ constexpr SubtypeBits SUBTYPE_BITS[] = {
     {SF_FORMAT_PCM_32, 32}, {SF_FORMAT_FLOAT, 32}, {SF_FORMAT_DOUBLE, 64},
 };
 
-void info_of(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo& info) {
+// The mean of a frame's channels.
+float mean_of(const float* frame, int channels) {
+    float sum = 0;
+    for (int c = 0; c < channels; ++c) sum += frame[c];
+    return sum / static_cast<float>(channels);
+}
+
+// libsndfile's reasons in the words of someone who opened a file.
+std::string plain_error(int code) {
+    if (code == SF_ERR_UNRECOGNISED_FORMAT) return "not a sound file this program reads";
+    if (code == SF_ERR_MALFORMED_FILE) return "a damaged sound file";
+    if (code == SF_ERR_UNSUPPORTED_ENCODING) return "a sound file in an encoding this program does not read";
+    const std::string text = sf_error_number(code);
+    // Its header left the rate or the channel count out, or gave 0.
+    if (text.find("SF_INFO") != std::string::npos) return "no sample rate or channel count in it";
+    return text;
+}
+
+// A WAV or AIFF whose header gives more sound data than the file holds: libsndfile then reads
+// what there is and says so only in its log ("data : 2000 (should be 200)"). A header written
+// before its length was known (a stream) gives a length near 4 GiB, and is no broken file.
+bool header_longer_than_file(SNDFILE* file) {
+    std::string log(8192, '\0');
+    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    constexpr unsigned long STREAMED = 0x7F000000;
+    for (const char* chunk : {"\ndata : ", "\n SSND : "}) {
+        const size_t at = log.find(chunk);
+        if (at == std::string::npos) continue;
+        const size_t end = log.find('\n', at + 1);
+        const std::string line = log.substr(at + 1, end - at - 1);
+        const unsigned long declared = std::strtoul(line.c_str() + line.find(':') + 1, nullptr, 10);
+        if (line.find("(should be") != std::string::npos && declared < STREAMED) return true;
+    }
+    return false;
+}
+
+// `taken`: the frames of the file an import takes.
+void info_of(const SF_INFO& sf, uint32_t rate, uint64_t taken, pc::SoundFileInfo& info) {
     std::strcpy(info.format, "SOUND");
     for (const FormatName& f : FORMAT_NAMES)
         if ((sf.format & SF_FORMAT_TYPEMASK) == f.major) std::strcpy(info.format, f.name);
@@ -41,7 +82,7 @@ void info_of(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo& info) {
     const auto frames = std::min(static_cast<uint64_t>(sf.frames), FRAMES_LIMIT);
     info.frames = static_cast<uint32_t>(std::min<uint64_t>(frames, UINT32_MAX));
     info.resampled = info.rate != rate;
-    const uint64_t total = (frames * rate + info.rate - 1) / info.rate;
+    const uint64_t total = (std::min(taken, frames) * rate + info.rate - 1) / info.rate;
     info.total = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
 }
 
@@ -84,19 +125,28 @@ sf_count_t image_tell(void* user) {
 bool SoundCodecs::open(const std::string& host_path, uint32_t rate, pc::SoundFileInfo& info,
                        std::string& error) {
     close();
+    facts_ = {};
     SF_INFO sf{};
     file_ = sf_open(host_path.c_str(), SFM_READ, &sf);
     if (!file_) {
-        error = sf_strerror(nullptr);
+        error = plain_error(sf_error(nullptr));
         return false;
     }
-    if (sf.frames <= 0 || sf.channels <= 0 || sf.samplerate <= 0) {
+    if (sf.samplerate <= 0) {
+        error = "the file gives no sample rate";
+        close();
+        return false;
+    }
+    if (sf.frames <= 0 || sf.channels <= 0) {
         error = "no sample frames in the file";
         close();
         return false;
     }
-    info_of(sf, rate, info);
     channels_ = sf.channels;
+    if (!take_part(sf, rate, info, error)) {
+        close();
+        return false;
+    }
     if (info.resampled) {
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
@@ -108,29 +158,108 @@ bool SoundCodecs::open(const std::string& host_path, uint32_t rate, pc::SoundFil
             return false;
         }
     }
+    facts_.opened = true;
+    facts_.info = info;
+    if (header_longer_than_file(file_)) {
+        facts_.broke_off = true;
+        facts_.frames_found = facts_.source_frames;
+    }
     return true;
 }
 
-bool SoundCodecs::fill() {
-    frames_.resize(CHUNK_FRAMES * static_cast<size_t>(channels_));
-    const sf_count_t got = sf_readf_float(file_, frames_.data(), CHUNK_FRAMES);
-    if (got < 0 || sf_error(file_) != SF_ERR_NO_ERROR) return false;
-    mono_.resize(static_cast<size_t>(got));
-    for (size_t i = 0; i < mono_.size(); ++i) {
-        const float* frame = frames_.data() + i * static_cast<size_t>(channels_);
-        float sum = 0;
-        for (int c = 0; c < channels_; ++c) sum += frame[c];
-        mono_[i] = sum / static_cast<float>(channels_);
+bool SoundCodecs::take_part(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo& info, std::string& error) {
+    const auto source_rate = static_cast<uint32_t>(sf.samplerate);
+    const auto frames = static_cast<uint64_t>(sf.frames);
+    const uint64_t start = choice_.start.frames(source_rate);
+    if (start >= frames) {
+        error = "--start is past the file's end (" + std::to_string(frames) + " frames)";
+        return false;
     }
+    if (choice_.channel > sf.channels) {
+        error = "--mix " + std::to_string(choice_.channel) + ": the file has " + std::to_string(sf.channels) +
+                (sf.channels == 1 ? " channel" : " channels");
+        return false;
+    }
+    if (start && sf_seek(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
+        error = "cannot seek in the file";
+        return false;
+    }
+    left_ = frames - start;
+    if (choice_.length.given) left_ = std::min(left_, choice_.length.frames(source_rate));
+    if (left_ == 0) {
+        error = "--length takes no frames";
+        return false;
+    }
+    facts_.source_frames = frames;
+    facts_.start_frame = start;
+    facts_.taken_frames = left_;
+    info_of(sf, rate, left_, info);
+    factor_ = static_cast<float>(std::pow(10.0, choice_.gain_db / 20));
+    if (choice_.normalize) {
+        const float peak = part_peak();
+        // The top of the 12-bit range is one step short of 1 on the positive side.
+        constexpr float TOP = 2047.0f / 2048.0f;
+        if (peak > 0) factor_ *= TOP / peak;
+        if (sf_seek(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
+            error = "cannot seek in the file";
+            return false;
+        }
+    }
+    return true;
+}
+
+float SoundCodecs::part_peak() {
+    const float kept = factor_;
+    factor_ = 1;
+    float peak = 0;
+    std::vector<float> chunk(CHUNK_FRAMES * static_cast<size_t>(channels_));
+    for (uint64_t left = left_; left > 0;) {
+        const sf_count_t got = sf_readf_float(
+            file_, chunk.data(), static_cast<sf_count_t>(std::min<uint64_t>(left, CHUNK_FRAMES)));
+        if (got <= 0) break;
+        for (sf_count_t i = 0; i < got; ++i) {
+            const float* frame = chunk.data() + i * channels_;
+            const float v =
+                std::fabs(choice_.channel ? frame[choice_.channel - 1] : mean_of(frame, channels_));
+            if (std::isfinite(v)) peak = std::max(peak, v);
+        }
+        left -= static_cast<uint64_t>(got);
+    }
+    factor_ = kept;
+    return peak;
+}
+
+float SoundCodecs::value_of(const float* frame) {
+    const float v = (choice_.channel ? frame[choice_.channel - 1] : mean_of(frame, channels_)) * factor_;
+    if (std::isnan(v)) return 0;
+    if (std::fabs(v) <= 1) return v;
+    ++facts_.clipped;
+    return v > 0 ? 1.0f : -1.0f;
+}
+
+void SoundCodecs::fill() {
+    frames_.resize(CHUNK_FRAMES * static_cast<size_t>(channels_));
+    const auto want = static_cast<sf_count_t>(std::min<uint64_t>(left_, CHUNK_FRAMES));
+    sf_count_t got = want ? sf_readf_float(file_, frames_.data(), want) : 0;
+    // A stream that cannot be decoded further ends there, as a file that breaks off.
+    if (got < 0) got = 0;
+    mono_.resize(static_cast<size_t>(got));
+    for (size_t i = 0; i < mono_.size(); ++i)
+        mono_[i] = value_of(frames_.data() + i * static_cast<size_t>(channels_));
+    left_ -= static_cast<uint64_t>(got);
     mono_used_ = 0;
     ended_ = got == 0;
-    return true;
+    if (ended_ && left_ > 0) {
+        facts_.broke_off = true;
+        facts_.frames_found = facts_.start_frame + facts_.taken_frames - left_;
+        left_ = 0;
+    }
 }
 
 int32_t SoundCodecs::resampled(float* values, uint32_t count) {
     uint32_t got = 0;
     while (got < count) {
-        if (mono_used_ == mono_.size() && !ended_ && !fill()) return -1;
+        if (mono_used_ == mono_.size() && !ended_) fill();
         size_t used = 0, made = 0;
         const float* in = ended_ ? nullptr : mono_.data() + mono_used_;
         const soxr_error_t failure =
@@ -149,7 +278,7 @@ int32_t SoundCodecs::read(float* values, uint32_t count) {
     uint32_t got = 0;
     while (got < count) {
         if (mono_used_ == mono_.size()) {
-            if (!ended_ && !fill()) return -1;
+            if (!ended_) fill();
             if (ended_) break;
         }
         const size_t n = std::min<size_t>(count - got, mono_.size() - mono_used_);

@@ -19,6 +19,8 @@ namespace host {
 
 namespace {
 
+constexpr const char* TITLE = "Korvanta";
+
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
 constexpr int MINIMUM_WIDTH = 640;
@@ -73,7 +75,7 @@ SdlWindow::SdlWindow(pc::Machine& machine, const WindowChoice& choice)
     refuse_invisible_window();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("Korvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
                                INITIAL_HEIGHT, flags);
     if (!window_) sdl_failure("cannot open a window");
     set_window_icon(window_);
@@ -282,6 +284,11 @@ void SdlWindow::move_pointer(int window_x, int window_y, pc::Machine& machine) {
     const int x = std::clamp((px - area.x) * mode_w / area.w, 0, mode_w - 1);
     const int y = std::clamp((py - area.y) * mode_h / area.h, 0, mode_h - 1);
     machine.mouse().host_move(x, y);
+}
+
+void SdlWindow::set_title_note(const std::string& note) {
+    const std::string title = note.empty() ? TITLE : std::string(TITLE) + " - " + note;
+    SDL_SetWindowTitle(window_, title.c_str());
 }
 
 }  // namespace host

@@ -34,6 +34,9 @@ class SdlWindow final : public pc::Display, public pc::Input {
     void present(const pc::Frame& frame) override;
     pc::Audio& audio() { return beep_; }
 
+    // The window's title: "Korvanta", then `note` after a dash when there is one.
+    void set_title_note(const std::string& note);
+
     // A file dropped on the window, as the window system would hand it over (a test's way in).
     static void push_drop(const std::string& host_path);
 

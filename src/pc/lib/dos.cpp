@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "pc/dos.h"
 #include "pc/lib/memory.h"
@@ -38,6 +39,11 @@ uint16_t dos_error() {
 int16_t dos_create(const char* path, uint16_t attributes) {
     Dos& d = dos();
     return answer<int16_t>(d, d.files().create(path, attributes), -1);
+}
+
+int16_t dos_create_new(const char* path, uint16_t attributes) {
+    Dos& d = dos();
+    return answer<int16_t>(d, d.files().create(path, attributes, DosFiles::Create::New), -1);
 }
 
 int16_t dos_open(const char* path, uint8_t access) {
@@ -83,6 +89,32 @@ int16_t dos_set_attributes(const char* path, uint16_t attributes) {
 int16_t dos_rename(const char* from, const char* to) {
     Dos& d = dos();
     return status(d, d.entries().rename(from, to));
+}
+
+int16_t dos_replace(const char* from, const char* to) {
+    Dos& d = dos();
+    return status(d, d.entries().replace(from, to));
+}
+
+int16_t dos_lock(int16_t handle, uint32_t offset, uint32_t length, bool unlock) {
+    Dos& d = dos();
+    return status(d, d.files().lock(handle, offset, length, unlock));
+}
+
+int16_t dos_get_file_time(int16_t handle, uint16_t* date, uint16_t* time) {
+    Dos& d = dos();
+    const DosResult<DosStamp> stamp = d.files().stamp(handle);
+    if (!stamp.ok()) return status(d, stamp.error);
+    *date = stamp.value.date;
+    *time = stamp.value.time;
+    return 0;
+}
+
+void dos_get_date_time(uint16_t* date, uint16_t* time) {
+    dos();
+    const DosStamp now = dos_stamp_of(std::time(nullptr));
+    *date = now.date;
+    *time = now.time;
 }
 
 uint8_t dos_select_drive(uint8_t drive) {

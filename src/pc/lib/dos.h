@@ -20,6 +20,8 @@ constexpr uint16_t DOS_ERROR_INVALID_ACCESS = 12;
 constexpr uint16_t DOS_ERROR_INVALID_DRIVE = 15;
 constexpr uint16_t DOS_ERROR_NOT_SAME_DEVICE = 17;
 constexpr uint16_t DOS_ERROR_NO_MORE_FILES = 18;
+constexpr uint16_t DOS_ERROR_LOCK_VIOLATION = 33;
+constexpr uint16_t DOS_ERROR_FILE_EXISTS = 80;
 constexpr uint16_t DOS_ERROR_FAIL_ON_CRITICAL = 83;  // the critical-error handler answered fail
 // The code of the last call that failed; a call that succeeds leaves it as it was.
 uint16_t dos_error();
@@ -45,6 +47,9 @@ enum : uint8_t { DOS_OPEN_READ = 0, DOS_OPEN_WRITE = 1, DOS_OPEN_READ_WRITE = 2 
 constexpr uint16_t DOS_ATTR_READ_ONLY = 0x01, DOS_ATTR_HIDDEN = 0x02, DOS_ATTR_SYSTEM = 0x04,
                    DOS_ATTR_VOLUME = 0x08, DOS_ATTR_DIRECTORY = 0x10, DOS_ATTR_ARCHIVE = 0x20;
 [[nodiscard]] int16_t dos_create(const char* path, uint16_t attributes);
+// 5Bh: as 3Ch, but fails with DOS_ERROR_FILE_EXISTS when the name is taken, on the host too: two
+// programs never both get the same new file.
+[[nodiscard]] int16_t dos_create_new(const char* path, uint16_t attributes);
 [[nodiscard]] int16_t dos_open(const char* path, uint8_t access);
 int16_t dos_close(int16_t handle);                                             // 0 or -1
 [[nodiscard]] int32_t dos_read(int16_t handle, void* buffer, uint16_t count);  // bytes read or -1
@@ -57,6 +62,17 @@ int16_t dos_delete(const char* path);
 [[nodiscard]] int16_t dos_get_attributes(const char* path);  // attributes or -1
 int16_t dos_set_attributes(const char* path, uint16_t attributes);
 int16_t dos_rename(const char* from, const char* to);  // function 56h
+// Not a DOS function: the emulated DOS's own replacement of `to` (absent or a file that is not
+// read-only) by the file `from`, in one step on the host. The host file keeps its name, its
+// permissions and owner, and a link stays a link, the file it points at replaced.
+int16_t dos_replace(const char* from, const char* to);
+// 5Ch: locks (or, with `unlock`, frees) bytes of an open file against the handles of other
+// programs; a region another holds fails with DOS_ERROR_LOCK_VIOLATION. Closing frees it.
+int16_t dos_lock(int16_t handle, uint32_t offset, uint32_t length, bool unlock = false);
+// 5700h: the file's date and time, packed as a directory entry packs them.
+int16_t dos_get_file_time(int16_t handle, uint16_t* date, uint16_t* time);
+// 2Ah and 2Ch: the date and time now, packed as a directory entry packs them.
+void dos_get_date_time(uint16_t* date, uint16_t* time);
 
 // Drives and directories: 0Eh, 19h, 3Bh, 47h. Drive numbers: 0 = A for 0Eh/19h, 1 = A for 47h.
 uint8_t dos_select_drive(uint8_t drive);  // answers the number of logical drives

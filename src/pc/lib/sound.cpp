@@ -59,6 +59,12 @@ int32_t sound_read(float* values, uint16_t count) {
     return codecs ? codecs->read(values, count) : -1;
 }
 
+uint32_t sound_clipped() {
+    SoundFiles* codecs = service().codecs();
+    const uint64_t clipped = codecs ? codecs->clipped() : 0;
+    return clipped > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(clipped);
+}
+
 void sound_close() {
     if (SoundFiles* codecs = service().codecs()) codecs->close();
 }
@@ -78,7 +84,9 @@ int16_t sound_dropped_file(char* path, uint16_t bytes) {
     Machine& m = platform_call();
     if (!m.sound().drop_waiting()) return 0;
     const std::string host_path = m.sound().take_drop();
-    if (const std::optional<std::string> dos_path = m.dos().drives().dos_path_of(host_path)) {
+    std::optional<std::string> dos_path = m.dos().drives().dos_path_of(host_path);
+    if (!dos_path) dos_path = m.dos().drives().through_spare(host_path);
+    if (dos_path) {
         copy_cut(path, bytes, *dos_path);
         return 1;
     }

@@ -27,6 +27,8 @@ int16_t sound_open(const char* path, SoundFileInfo* info, char* reason, uint16_t
 // The next values, -1 to 1: the count read, 0 at the end, -1 when the file breaks off.
 int32_t sound_read(float* values, uint16_t count);
 void sound_close();
+// Values of the last file read that lay beyond full scale and were cut to it.
+uint32_t sound_clipped();
 
 enum : uint8_t { SOUND_WAV = 0, SOUND_AIFF = 1 };
 // A 16-bit mono file image of `count` values at sound_rate() into `image`: its size, or -1.

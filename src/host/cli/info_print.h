@@ -1,0 +1,18 @@
+// What `info` prints of a file read into memory: lines for a person, or one JSON object a file
+// with stable snake_case keys.
+#pragma once
+
+#include <string>
+
+#include "frame/subcommand_entry.h"
+#include "host/sound/sound_codecs.h"
+
+namespace host {
+
+// `facts`: the import of a sound file; not opened for the program's own formats.
+std::string info_text(const std::string& file, const SubcommandInfo& levels, const ImportFacts& facts,
+                      uint32_t rate);
+std::string info_json(const std::string& file, const SubcommandInfo& levels, const ImportFacts& facts,
+                      uint32_t rate);
+
+}  // namespace host

@@ -29,8 +29,10 @@ test::FeedResult feed_as_file(test::FeedPc& pc, const uint8_t* data, size_t size
 }
 
 const Harness HARNESSES[] = {
-    {"load_612", feed_as_file<load_612_file>},     {"load_syx", feed_as_file<load_syx_file>},
-    {"load_smp", feed_as_file<load_smp_file>},     {"wave_stream", test::feed_wave_stream},
+    {"load_612", feed_as_file<load_612_file>},
+    {"load_syx", feed_as_file<load_syx_file>},
+    {"load_smp", feed_as_file<load_smp_file>},
+    {"wave_stream", test::feed_wave_stream},
     {"load_sound", feed_as_file<load_sound_file>},
 };
 

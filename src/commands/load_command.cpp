@@ -62,7 +62,7 @@ uint8_t load_and_send(const char* path) {
     }
     waveform_draw();
     // A send that stops shows its own error window; the sample stays in memory whatever happens.
-    sample_send();
+    (void)sample_send();
     return 1;
 }
 

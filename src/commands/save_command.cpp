@@ -53,7 +53,7 @@ int16_t save_to_disk() {
         // The window's last line promises the reset.
         if (mpu_enabled) {
             report_window(&read_error_window);
-            mpu_reset();
+            exchange_end(ExchangeEnd::waited);
         }
         return 0;
     }

@@ -4,7 +4,6 @@
 
 #include "data/critical_error_texts.h"
 #include "frame/interrupt_hooks.h"
-#include "pc/lib/bios.h"
 #include "pc/lib/dos.h"
 #include "screen/panels.h"
 #include "screen/report.h"
@@ -17,7 +16,6 @@ namespace {
 
 constexpr int8_t PANEL_COL1 = 21, PANEL_COL2 = 58;
 constexpr size_t PANEL_TEXT_ROOM = PANEL_COL2 - PANEL_COL1;  // a text is centred in these 37 cells
-constexpr uint8_t TELETYPE_COLOUR = 7;
 
 // Its one line gets its column and text just before each showing.
 MessagePanel critical_error_panel = {9, PANEL_COL1, 11, PANEL_COL2, 4, {{10, 0, 0x4E, ""}, END_OF_LINES}};
@@ -38,14 +36,15 @@ int16_t safe_open_for(const char* path, uint8_t mode, const char* target) {
     critical_error_code = 0;
     const int16_t handle = open_as(path, mode);
     const bool taken = handle < 0 && mode == OPEN_CREATE_NEW && pc::dos_error() == pc::DOS_ERROR_FILE_EXISTS;
-    if ((handle < 0 && !taken) || critical_error_code) {
-        if (critical_error_code)
-            critical_error_show(critical_error_code);
-        else
-            open_refused_print(target);
-    }
-    critical_error_code = 0;
+    if (!critical_error_told() && handle < 0 && !taken) open_refused_print(target);
     return handle;
+}
+
+uint8_t critical_error_told() {
+    const uint8_t code = critical_error_code;
+    critical_error_code = 0;
+    if (code) critical_error_show(code);
+    return code != 0;
 }
 
 uint16_t safe_read(int16_t handle, void* buffer, uint16_t count) {
@@ -80,8 +79,4 @@ void critical_error_show(uint8_t code) {
 
 void open_refused_print(const char* path) {
     report_text(pc::dos_get_attributes(path) >= 0 ? READ_ONLY_TEXT : NOT_FOUND_TEXT);
-}
-
-void teletype_print(const char* text) {
-    for (; *text; ++text) pc::bios_teletype(static_cast<uint8_t>(*text), 0, TELETYPE_COLOUR);
 }

@@ -33,7 +33,8 @@ extern const char* const WRITE_FAILED_TEXT;
 // Shows the text of a recorded critical_error_code (1 to 13) centred in the red panel until a key
 // or a click.
 void critical_error_show(uint8_t code);
+// Shows the critical error recorded since critical_error_code was cleared, if any, and clears it:
+// 1 when there was one.
+uint8_t critical_error_told();
 // The read-only text when `path` exists, the not-found text when it does not.
 void open_refused_print(const char* path);
-// Writes `text` at the BIOS text cursor through the teletype service, page 0, colour 7.
-void teletype_print(const char* text);

@@ -277,12 +277,3 @@ void file_select(const char* mask, char* result) {
     dir_list_free(&s.list);
     window_close(area);
 }
-
-void file_extension(const char* name, char* result) {
-    const char* base = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == ':' || *p == '\\' || *p == '/') base = p + 1;
-    const char* dot = std::strrchr(base, '.');
-    result[0] = '\0';
-    if (dot) std::strncat(result, dot, 4);
-}

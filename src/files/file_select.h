@@ -7,12 +7,7 @@
 
 constexpr uint16_t FILE_NAME_BYTES = 13;  // a bare 8.3 name and its NUL
 constexpr uint16_t DIR_VIEW_ROWS = 14;
-constexpr uint16_t FILE_EXTENSION_BYTES = 6;  // room for what file_extension gives
 
 // `result` (at least FILE_NAME_BYTES) gets the picked file's bare name, or stays empty when the
 // user cancelled or the list could not be made.
 void file_select(const char* mask, char* result);
-// The extension of `name`, dot included, at most 4 characters, into `result` (at least
-// FILE_EXTENSION_BYTES);
-// empty when the name has none.
-void file_extension(const char* name, char* result);

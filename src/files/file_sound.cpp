@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "data/file_panels.h"
+#include "files/file_access.h"
 #include "files/safe_save.h"
 #include "files/sample_formats.h"
 #include "files/sample_staging.h"
+#include "frame/interrupt_hooks.h"
 #include "frame/program_load.h"
 #include "pc/lib/memory.h"
 #include "pc/lib/sound.h"
@@ -121,9 +123,13 @@ void outcome_show(const pc::SoundFileInfo& info, uint16_t output) {
     wait_key_or_click();
 }
 
+// The file is found as every open finds one, so a drive's critical error is told as it is for them.
 uint8_t read_sound(const char* path, SampleHeader*) {
     pc::SoundFileInfo info;
-    if (pc::sound_open(path, &info, sample_read_reason, SAMPLE_READ_REASON_BYTES) != 0) return 0;
+    critical_error_code = 0;
+    const int16_t opened = pc::sound_open(path, &info, sample_read_reason, SAMPLE_READ_REASON_BYTES);
+    if (critical_error_told()) sample_read_reason[0] = '\0';
+    if (opened != 0) return 0;
     sample_store_clear();
     info_show(path, info);
     const uint16_t output = sound_convert(info);

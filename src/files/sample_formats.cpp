@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "files/file_612.h"
-#include "files/file_select.h"
 #include "files/file_smp.h"
 #include "files/file_sound.h"
 #include "files/file_syx.h"
@@ -45,4 +44,13 @@ const SampleFormat& sample_format_of(const char* name) {
 SampleFileWriter sample_writer_of(const char* name) {
     const SampleFileWriter write = sample_format_of(name).write;
     return write ? write : save_612_file;
+}
+
+void file_extension(const char* name, char* result) {
+    const char* base = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == ':' || *p == '\\' || *p == '/') base = p + 1;
+    const char* dot = std::strrchr(base, '.');
+    result[0] = '\0';
+    if (dot) std::strncat(result, dot, 4);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+constexpr uint16_t FILE_EXTENSION_BYTES = 6;  // room for what file_extension gives
+
 // Reads a sample file into the sample in memory; 1 when it did, and only then is memory changed.
 using SampleFileReader = uint8_t (*)(const char* path);
 // Writes the sample in memory to a file; 1 when the whole file was written.
@@ -28,3 +30,6 @@ const SampleFormat& sample_format_of(const char* name);
 // The writer a save under `name` uses: by its extension in any case, the .612 writer when the
 // format has none of its own.
 SampleFileWriter sample_writer_of(const char* name);
+// The extension of `name`, dot included, at most 4 characters, into `result` (at least
+// FILE_EXTENSION_BYTES); empty when the name has none.
+void file_extension(const char* name, char* result);

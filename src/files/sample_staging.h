@@ -11,9 +11,7 @@
 // the file was read whole and well-formed.
 using SampleReader = uint8_t (*)(const char* path, SampleHeader* header);
 
-// Runs `read` with sample_store pointing at the zero-filled staging store and `header` a copy of
-// the header in memory; on 1 the copy becomes the sample in memory. Takes no far memory. The sample
-// in memory is left alone however `read` ends, an exception included.
+// Runs `read` on a StagedSample; on 1 it becomes the sample in memory. Takes no far memory.
 uint8_t staged_load(const char* path, SampleReader read);
 // An import of a foreign file: staged_load under `panel` (open while the file is read); on 1 the
 // header gets the defaults.

@@ -48,7 +48,7 @@ int16_t dos_shell() {
     directory_record(directory, sizeof directory);
     command_interpreter_run();
     directory_restore(directory);
-    mpu_reset();
+    exchange_end(ExchangeEnd::waited);
     screen_rebuild();
     mouse_show();
     return 0;

@@ -7,6 +7,7 @@ ProgramState program_state;
 uint8_t auto_connect_at_start = 0;
 uint8_t monochrome = 0;
 uint8_t mpu_enabled = 1;
+uint8_t quick_transfer_end = 0;
 
 const char* format_directories[LOAD_FORMAT_COUNT] = {};
 
@@ -15,5 +16,6 @@ void program_state_load() {
     auto_connect_at_start = 0;
     monochrome = 0;
     mpu_enabled = 1;
+    quick_transfer_end = 0;
     for (const char*& d : format_directories) d = nullptr;
 }

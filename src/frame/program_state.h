@@ -24,6 +24,9 @@ extern ProgramState program_state;
 extern uint8_t auto_connect_at_start;  // -A
 extern uint8_t monochrome;             // -M, or forced by the two-colour mode
 extern uint8_t mpu_enabled;            // on; -N turns it off
+// Set by a subcommand's start: its run ends with the transfer, so a transfer's end does not wait
+// out the reset's acknowledge, which a card in UART mode never gives.
+extern uint8_t quick_transfer_end;
 
 // The start directories of the .612, .SMP and .SYX load formats: the values of "S612", "S612SV" and
 // "S612SYX" in the environment block, not copied; null when a variable is not set.

@@ -65,27 +65,35 @@ void clear_top_line() {
     cursor_set(0, 0);
 }
 
+// What every start does first: null when the program can run, else why it cannot.
+const char* start_core() {
+    critical_error_install();
+    record_start_state();
+    if (!display_init()) return "\nProgram requires a CGA or better graphics monitor.\n";
+    if (!sample_store_allocate()) return "\nNot enough memory.";
+    sample_store_clear();
+    return nullptr;
+}
+
+// The interface reset, after which the end resets it too.
+void midi_start() {
+    if (mpu_enabled) mpu_reset();
+    start_record.midi_reached = 1;
+}
+
 }  // namespace
 
 int start_up(int argc, char** argv) {
     read_command_line(argc, argv);
-    critical_error_install();
-    record_start_state();
-    if (!display_init()) {
-        pc::dos_write_stdout("\nProgram requires a CGA or better graphics monitor.\n");
+    if (const char* refused = start_core()) {
+        pc::dos_write_stdout(refused);
         return 0;
     }
-    if (!sample_store_allocate()) {
-        pc::dos_write_stdout("\nNot enough memory.");
-        return 0;
-    }
-    sample_store_clear();
     read_environment();
     hooks_install();
     mouse_set_up();
     title_show();
-    if (mpu_enabled) mpu_reset();
-    start_record.midi_reached = 1;
+    midi_start();
     draw_menu_bar(&main_menu_bar, NO_SELECTION);
     format_status_draw();
     if (auto_connect_at_start) auto_connect();
@@ -95,20 +103,15 @@ int start_up(int argc, char** argv) {
 }
 
 int start_up_for_subcommand() {
-    critical_error_install();
-    record_start_state();
-    if (!display_init() || !sample_store_allocate()) return 0;
-    sample_store_clear();
+    if (start_core()) return 0;
     hooks_install();
-    if (mpu_enabled) mpu_reset();
-    start_record.midi_reached = 1;
+    midi_start();
     return 1;
 }
 
 void shut_down(uint8_t closed) {
     mouse_shut_down();
-    if (start_record.midi_reached && closed) mpu_reset_at_close();
-    if (start_record.midi_reached && !closed) mpu_reset();
+    if (start_record.midi_reached) exchange_end(closed ? ExchangeEnd::cut_short : ExchangeEnd::waited);
     if (start_record.recorded) {
         directory_restore(program_state.start_directory);
         // The shape goes back after the mode: setting a mode gives the cursor its default shape.

@@ -7,6 +7,7 @@
 #include "commands/host_requests.h"
 #include "data/file_panels.h"
 #include "data/midi_windows.h"
+#include "files/format_by_content.h"
 #include "files/safe_save.h"
 #include "files/sample_formats.h"
 #include "frame/program_load.h"
@@ -32,11 +33,20 @@ int transfer_end(int ok, const WindowImage* window) {
     return ok;
 }
 
+int read_as(const SampleFormat& format, const char* dos_path) {
+    report_clear();
+    sample_read_reason[0] = '\0';
+    const int ok = format.read(dos_path);
+    if (!ok && sample_read_reason[0]) report_keep(sample_read_reason);
+    return step_end(ok, load_error_panel.lines[0].text);
+}
+
 }  // namespace
 
 int subcommand_start(uint8_t channel) {
     program_load();
     reports_to_line = 1;
+    quick_transfer_end = 1;
     report_clear();
     midi_channel = channel;
     return start_up_for_subcommand();
@@ -55,11 +65,13 @@ int subcommand_writes(const char* extension) {
 }
 
 int subcommand_read(const char* dos_path) {
-    report_clear();
-    sample_read_reason[0] = '\0';
-    const int ok = sample_format_of(dos_path).read(dos_path);
-    if (!ok && sample_read_reason[0]) report_keep(sample_read_reason);
-    return step_end(ok, load_error_panel.lines[0].text);
+    return read_as(sample_format_of(dos_path), dos_path);
+}
+
+int subcommand_read_by_content(const char* dos_path, const char** format) {
+    const SampleFormat& row = sample_format_by_content(dos_path);
+    *format = row.extension ? row.extension : "";
+    return read_as(row, dos_path);
 }
 
 int subcommand_play() {

@@ -26,6 +26,9 @@ const char* subcommand_reason();
 int subcommand_writes(const char* extension);
 // A sample file into memory, its reader chosen by the extension of `dos_path`.
 int subcommand_read(const char* dos_path);
+// The same, its reader chosen by the file's bytes, whatever its name; `format` gets the extension
+// of the reader's format (".612", ".SYX", ".SMP"), "" for the sound file reader.
+int subcommand_read_by_content(const char* dos_path, const char** format);
 // 1 when the file at `dos_path` (absent or not) may be saved over, by the rule a save in the window
 // obeys: a read-only file or a directory may not.
 int subcommand_may_write(const char* dos_path);
@@ -40,3 +43,9 @@ int subcommand_fetch();
 int subcommand_detect(void (*trying)(uint8_t channel) = nullptr);
 uint8_t subcommand_channel();
 void subcommand_info(SubcommandInfo* info);
+
+// The SAMPLE_COUNT (32256) samples in memory, 0 to 4095, 2048 the zero line.
+void subcommand_samples(uint16_t* values);
+// The waveform view of the sample in memory at zoom 1 from its first sample, drawn on the screen
+// as the main screen draws it; the band gets the first and last pixel rows of the view.
+void subcommand_waveform(int16_t* band_top, int16_t* band_bottom);

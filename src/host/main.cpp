@@ -7,6 +7,7 @@
 
 #include "frame/entry.h"
 #include "host/cli/subcommands.h"
+#include "host/library/library.h"
 #include "host/run.h"
 
 namespace {
@@ -44,5 +45,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     saved_argc = argc;
     saved_argv = argv;
+    if (host::is_library_line({argv + 1, argv + argc}))
+        return host::run_library({argv + 1, argv + argc}, environ);
     return host::run_command_line(std::vector<std::string>(argv + 1, argv + argc), environ, window);
 }

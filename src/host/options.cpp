@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <string_view>
 
+#include "korvanta_version.h"
+
 namespace host {
 
 namespace {
 
 constexpr const char* PROGRAM_NAME = "KORVANTA.EXE";
-constexpr const char* VERSION = "2.00";
 
 // Answers an error, or empty when the value is good.
 using Apply = std::string (*)(HostOptions& options, const std::string& value, const std::string& cwd);
@@ -243,7 +244,7 @@ std::string usage() {
 }
 
 std::string version_text(const char* program) {
-    return std::string(program) + " " + VERSION + "\n";
+    return std::string(program) + " " + KORVANTA_VERSION + "\n";
 }
 
 }  // namespace host

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/links/midi_links.h"
+#include "host/midi_choice.h"
 #include "host/window_choice.h"
 #include "pc/machine.h"
 

@@ -59,7 +59,7 @@ int16_t connection_probe(uint8_t* scratch) {
     // An unanswered UART-mode command shows as the exchange's own time-out.
     mpu_command(MPU_UART_MODE);
     const int16_t ok = receive_settings(scratch);
-    mpu_reset();
+    exchange_end(ExchangeEnd::waited);
     return ok;
 }
 

@@ -133,7 +133,12 @@ void mpu_reset() {
     mpu_flush_input();
 }
 
-void mpu_reset_at_close() {
+void exchange_end(ExchangeEnd end) {
+    const bool quick = end == ExchangeEnd::cut_short || (end == ExchangeEnd::transfer && quick_transfer_end);
+    if (!quick) {
+        mpu_reset();
+        return;
+    }
     if (!mpu_enabled) return;
     reset_command();
     mpu_flush_input();

@@ -39,11 +39,18 @@ int16_t mpu_command(uint8_t c);
 // Back to the card's default mode with its input emptied; a card that never answers costs the
 // waits and nothing else.
 void mpu_reset();
-// The same without waiting for the acknowledge, which a card in UART mode never gives: for the
-// end after the window's close, which must be quick, and for a subcommand's transfer.
-void mpu_reset_at_close();
+
+// How an exchange with the S612 ends. A card in UART mode never acknowledges the reset that takes
+// it out: the screens wait that out, as the program always has.
+enum class ExchangeEnd : uint8_t {
+    waited,     // the acknowledge waited out
+    transfer,   // a whole sample's transfer: waited, unless quick_transfer_end is set
+    cut_short,  // the run ends now (the window closed): never waited, which must be quick
+};
+// The one end of every exchange: the card's reset, its input emptied.
+void exchange_end(ExchangeEnd end);
 // 1 when all `count` bytes were written; stops at the first that was not.
-int16_t mpu_send(const uint8_t* bytes, uint16_t count);
+[[nodiscard]] int16_t mpu_send(const uint8_t* bytes, uint16_t count);
 // 1 when an exclusive message beginning with the first `count` bytes of `pattern` arrived within
 // `ticks`. Byte 0 is the F0 looked for; byte 2, the channel, may be anything.
-int16_t mpu_expect(const uint8_t* pattern, uint16_t count, uint16_t ticks);
+[[nodiscard]] int16_t mpu_expect(const uint8_t* pattern, uint16_t count, uint16_t ticks);

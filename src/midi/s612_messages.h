@@ -29,9 +29,9 @@ constexpr uint16_t decode_sample(uint8_t first, uint8_t second) {
 void message_form(const uint8_t* form, uint16_t count, uint8_t* out);
 
 // 1 when the 32 settings bytes arrived into `buffer`; after a failure its contents are undefined.
-int16_t receive_settings(uint8_t* buffer);
+[[nodiscard]] int16_t receive_settings(uint8_t* buffer);
 // 1 when the first wave block arrived whole; its samples go into the store from index 0 and
 // `count` is left at the index after the last one stored.
-int16_t receive_wave_first(uint16_t* count);
+[[nodiscard]] int16_t receive_wave_first(uint16_t* count);
 // The same for the next block, stored from `count` on.
-int16_t receive_wave_next(uint16_t* count);
+[[nodiscard]] int16_t receive_wave_next(uint16_t* count);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The settings, then the wave; 1 when both went.
-int16_t sample_send();
+[[nodiscard]] int16_t sample_send();
 // 1 when the S612's settings and wave arrived; only then does the sample in memory take them.
 // Reports nothing: the caller tells of a failure.
-int16_t sample_fetch();
+[[nodiscard]] int16_t sample_fetch();

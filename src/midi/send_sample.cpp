@@ -34,7 +34,7 @@ struct MessageEnd {
     ~MessageEnd() {
         if (std::uncaught_exceptions() == 0) return;
         mpu_write_data(SYSEX_END);
-        mpu_reset_at_close();
+        exchange_end(ExchangeEnd::cut_short);
     }
 };
 
@@ -62,7 +62,7 @@ int16_t send_wave() {
     }
     if (!ok && mpu_enabled) {
         report_window(&send_error_window);
-        mpu_reset();
+        exchange_end(ExchangeEnd::waited);
     }
     mpu_write_data(SYSEX_END);
     return ok;

@@ -7,7 +7,7 @@
 
 // 1 when the settings dump was written. Scrubs the header in memory first. A send that stopped
 // shows send_error_window (not with -N).
-int16_t send_settings();
+[[nodiscard]] int16_t send_settings();
 // 1 when the wave dump was written, with the progress bar every 1000 samples. A send that stopped
 // shows send_error_window and resets the card (not with -N).
-int16_t send_wave();
+[[nodiscard]] int16_t send_wave();

@@ -64,10 +64,11 @@ uint16_t bios_key_wait() {
     return m.keyboard().take();
 }
 
+// A test of the buffer only looks: a loop of tests with nothing else between is a wait.
 bool bios_key_ready(uint16_t* code) {
-    Machine& m = platform_call();
+    Machine& m = platform_look();
     if (m.keyboard().empty()) {
-        m.idle();
+        m.nothing_new();
         return false;
     }
     *code = m.keyboard().peek();

@@ -118,14 +118,20 @@ DosResult<int16_t> DosFiles::open(const char* text, uint8_t access) {
     const uint8_t mode = access & ACCESS_MODE_MASK;
     if (mode > DOS_OPEN_READ_WRITE) return Result::fail(DOS_ERROR_INVALID_ACCESS);
     if (!has_free_handle()) return Result::fail(DOS_ERROR_TOO_MANY_FILES);
-    const DosResult<DosTarget> target = read_target(drives_, critical_, text, DOS_ERROR_FILE_NOT_FOUND);
+    const DosResult<DosTarget> target = existing_file(text);
     if (!target.ok()) return Result::fail(target.error);
-    const std::optional<DosDirEntry>& entry = target.value.entry;
-    if (!entry) return Result::fail(DOS_ERROR_FILE_NOT_FOUND);
-    if (entry->is_directory() || (mode != DOS_OPEN_READ && entry->is_read_only())) {
+    if (mode != DOS_OPEN_READ && target.value.entry->is_read_only())
         return Result::fail(DOS_ERROR_ACCESS_DENIED);
-    }
     return take(open_regular(target.value.host_path(), host_flags(mode)), target.value.drive, mode);
+}
+
+DosResult<DosTarget> DosFiles::existing_file(const char* path) {
+    using Result = DosResult<DosTarget>;
+    DosResult<DosTarget> target = read_target(drives_, critical_, path, DOS_ERROR_FILE_NOT_FOUND);
+    if (!target.ok()) return target;
+    if (!target.value.entry) return Result::fail(DOS_ERROR_FILE_NOT_FOUND);
+    if (target.value.entry->is_directory()) return Result::fail(DOS_ERROR_ACCESS_DENIED);
+    return target;
 }
 
 uint16_t DosFiles::close(int16_t handle) {

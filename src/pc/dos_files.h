@@ -30,6 +30,11 @@ class DosFiles {
     DosResult<int16_t> create(const char* path, uint16_t attributes, Create how = Create::Truncate);
     // Opening a read-only file for writing is refused.
     DosResult<int16_t> open(const char* path, uint8_t access);
+    // The one way from a DOS path to an existing host file, for an open and for the PC's services
+    // that read host files themselves (the sound files): the drive's directory read on the way, so
+    // its faults are critical errors on vector 24h and the handler's answer is obeyed. A folder is
+    // refused.
+    DosResult<DosTarget> existing_file(const char* path);
     uint16_t close(int16_t handle);
     DosResult<uint16_t> read(int16_t handle, void* buffer, uint16_t count);
     DosResult<uint16_t> write(int16_t handle, const void* buffer, uint16_t count);

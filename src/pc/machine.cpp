@@ -34,6 +34,8 @@ constexpr Nanoseconds NEVER = UINT64_MAX;
 constexpr uint8_t REAL_CLOCK_STRIDE = 64;
 // Polls in a row, with no other call between, that make a wait loop (a mouse snapshot is three).
 constexpr uint8_t WAITING_POLLS = 8;
+// Of them, looks a device found unchanged: the second is a wait.
+constexpr uint8_t WAITING_UNCHANGED = 2;
 
 Machine* bound = nullptr;
 
@@ -57,6 +59,10 @@ Machine& platform_call() {
 }
 Machine& platform_poll() {
     bound->poll_point();
+    return *bound;
+}
+Machine& platform_look() {
+    bound->look_point();
     return *bound;
 }
 
@@ -102,13 +108,32 @@ void Machine::interrupt_point() {
     }
 }
 
+// The run is counted from the last call that did something or the last idle, so a loop that
+// begins just after a wait ends (a time-out's tick) looks afresh before it sleeps.
+bool Machine::waiting() const {
+    const bool run = polls_in_row_ >= WAITING_POLLS || unchanged_in_row_ >= WAITING_UNCHANGED;
+    return run && interrupts_enabled_ && !in_service_;
+}
+
 void Machine::poll_point() {
-    if (++polls_in_row_ < WAITING_POLLS || !interrupts_enabled_ || in_service_) {
+    ++polls_in_row_;
+    if (waiting()) {
+        idle();
+    } else {
         interrupt_point();
-        return;
     }
-    polls_in_row_ = 0;
+}
+
+void Machine::look_point() {
+    ++polls_in_row_;
+    interrupt_point();
+}
+
+bool Machine::nothing_new() {
+    ++unchanged_in_row_;
+    if (!waiting()) return false;
     idle();
+    return true;
 }
 
 // Reading the host's clock costs more than most platform calls take, and a redraw makes
@@ -141,7 +166,7 @@ void Machine::compute_next_due(Nanoseconds now) {
 }
 
 void Machine::idle(Nanoseconds limit) {
-    polls_in_row_ = 0;
+    progress();  // the run that led here is over
     const Nanoseconds now = clock_->now();
     if (now >= present_due()) present(now);
     compute_next_due(now);

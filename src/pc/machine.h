@@ -115,13 +115,24 @@ class Machine {
 
     // Charged and checked by every platform call.
     void interrupt_point();
-    // The interrupt point of a call that only looks (flags, a port): a run of them with nothing
-    // else between is a program waiting, and the machine idles until its next event.
+    // The machine's one rule for when a program waits. Every call that only looks (the flags, a
+    // port, the key buffer's test, the BIOS data area) passes here: a run of them with nothing else
+    // between is a program waiting, and the machine idles until its next event. Devices never idle
+    // on their own: they tell the run what their look found.
     void poll_point();
-    // A look found something new (a received byte): the run of polls starts again.
-    void progress() { polls_in_row_ = 0; }
-    // The program polled (key test, status port) and found nothing new: wait for the next event,
-    // or until `limit` if that comes first.
+    // The same for a device's look that tells what it found: counted, but the idle comes after
+    // the look, in nothing_new(), so what arrives during it is seen by the next look.
+    void look_point();
+    // A device's look found what the one before it found (the same status, an empty key buffer):
+    // the surest sign of a wait, so a short run of these idles. True when the machine idled.
+    bool nothing_new();
+    // A look found something new (a received byte, a changed status): the run starts again.
+    void progress() {
+        polls_in_row_ = 0;
+        unchanged_in_row_ = 0;
+    }
+    // Waits for the next event, or until `limit` if that comes first: for the poll rule above and
+    // for the services that wait by their nature (the BIOS key wait).
     void idle(Nanoseconds limit = UINT64_MAX);
     // How often the program has idled: it is waiting for something, its screen drawn.
     uint64_t idle_count() const { return idle_count_; }
@@ -163,6 +174,7 @@ class Machine {
     void present(Nanoseconds now);
     void compute_next_due(Nanoseconds now);
     bool clock_read_skipped();
+    bool waiting() const;
 
     MachineConfig config_;
     std::unique_ptr<Clock> clock_;
@@ -195,8 +207,9 @@ class Machine {
 
     bool interrupts_enabled_ = true;
     bool in_service_ = false;
-    uint8_t points_unread_ = 0;  // interrupt points since the real clock was last read
-    uint8_t polls_in_row_ = 0;
+    uint8_t points_unread_ = 0;     // interrupt points since the real clock was last read
+    uint8_t polls_in_row_ = 0;      // looks since the last call that did something
+    uint8_t unchanged_in_row_ = 0;  // of them, the ones a device found unchanged
     uint64_t idle_count_ = 0;
     std::atomic<bool> close_requested_ = false;
     bool close_delivered_ = false;
@@ -215,6 +228,8 @@ void bind_machine(Machine* machine);
 Machine& platform_call();
 // The same for a call that only looks and changes nothing.
 Machine& platform_poll();
+// The same for a device's look that reports what it found (Machine::look_point).
+Machine& platform_look();
 
 class MachineBinding {
   public:

@@ -52,25 +52,22 @@ uint8_t Mpu401::status(Nanoseconds now) const {
 }
 
 uint8_t Mpu401::read_status() {
-    Nanoseconds now = machine_.clock().now();
-    take_input(now);
-    uint8_t s = status(now);
-    const bool same = s == last_status_ && !touched_;
-    unchanged_reads_ = same ? unchanged_reads_ + 1 : 0;
-    touched_ = false;
-    if (unchanged_reads_ >= WAITING_READS) {
-        machine_.idle();
-        now = machine_.clock().now();
-        take_input(now);
-        s = status(now);
-        if (s != last_status_) unchanged_reads_ = 0;
-    }
+    uint8_t s = current_status();
+    // The same status as the last read is a look that found nothing; after the machine's wait it
+    // is read again, as the program would see it then.
+    if (s == last_status_ && machine_.nothing_new()) s = current_status();
+    if (s != last_status_) machine_.progress();
     last_status_ = s;
     return s;
 }
 
+uint8_t Mpu401::current_status() {
+    const Nanoseconds now = machine_.clock().now();
+    take_input(now);
+    return status(now);
+}
+
 uint8_t Mpu401::read_data() {
-    touched_ = true;
     take_input(machine_.clock().now());
     if (!input_.empty()) {
         data_latch_ = input_.front();
@@ -81,7 +78,6 @@ uint8_t Mpu401::read_data() {
 }
 
 void Mpu401::write_data(uint8_t value) {
-    touched_ = true;
     const Nanoseconds now = machine_.clock().now();
     // In intelligent mode a data byte is a command's parameter, and no command used here takes one.
     if (busy(now) || !uart_) return;
@@ -96,7 +92,6 @@ void Mpu401::write_data(uint8_t value) {
 }
 
 void Mpu401::write_command(uint8_t command) {
-    touched_ = true;
     const Nanoseconds now = machine_.clock().now();
     if (busy(now)) return;
     take_input(now);  // what has arrived belongs to the mode it arrived in

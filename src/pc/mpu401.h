@@ -45,9 +45,6 @@ class Mpu401 final : public Scheduled {
     // Received bytes the card holds before it drops more, as an overrun would; the last place
     // holds MIDI_LOST_BYTES.
     static constexpr size_t INPUT_LIMIT = 64 * 1024;
-    // A status read that finds the same as the two before it, with nothing done to the card in
-    // between, is a program waiting: the machine idles until its next event.
-    static constexpr int WAITING_READS = 2;
 
     explicit Mpu401(Machine& machine);
     ~Mpu401() override;
@@ -60,6 +57,7 @@ class Mpu401 final : public Scheduled {
 
   private:
     uint8_t read_status();
+    uint8_t current_status();
     uint8_t read_data();
     void write_data(uint8_t value);
     void write_command(uint8_t command);
@@ -77,9 +75,7 @@ class Mpu401 final : public Scheduled {
     uint8_t data_latch_ = 0;         // what the data port reads when nothing waits
     Nanoseconds waiting_until_ = 0;  // a byte waits behind the one on the wire until then
     Nanoseconds line_free_at_ = 0;   // the byte on the wire has gone by then
-    uint8_t last_status_ = 0;
-    int unchanged_reads_ = 0;
-    bool touched_ = false;  // a data or command access since the last status read
+    uint8_t last_status_ = 0;        // what the program last read: a change is news to its poll
 };
 
 }  // namespace pc

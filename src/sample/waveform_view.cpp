@@ -193,3 +193,8 @@ int16_t pan_right() {
     view_start += step;
     return redrawn();
 }
+
+void waveform_band(int16_t* top, int16_t* bottom) {
+    *top = geometry().band_top;
+    *bottom = geometry().band_bottom;
+}

@@ -11,6 +11,8 @@ extern int32_t view_zoom;
 extern int32_t view_start;
 
 void waveform_draw();
+// The first and last pixel rows the view draws in, in the mode in use.
+void waveform_band(int16_t* top, int16_t* bottom);
 void view_status_draw();
 // Nothing in the two-colour mode, where the view is changed by keys and the Edit menu alone.
 void zoom_pan_buttons_draw();

@@ -2,14 +2,21 @@
 
 #include <cstring>
 
-#include "files/file_access.h"
 #include "frame/program_load.h"
+#include "pc/lib/bios.h"
 #include "screen/input.h"
 
 uint8_t reports_to_line = 0;
 char report_line[REPORT_LINE_BYTES] = "";
 
 namespace {
+
+constexpr uint8_t TELETYPE_COLOUR = 7;
+
+// Writes `text` at the BIOS text cursor through the teletype service, page 0.
+void teletype_print(const char* text) {
+    for (; *text; ++text) pc::bios_teletype(static_cast<uint8_t>(*text), 0, TELETYPE_COLOUR);
+}
 
 bool blank(char c) {
     return c == ' ' || c == '\r' || c == '\n';

@@ -81,6 +81,12 @@ const LayerCase CASES[] = {
     {"host/window/sdl_window.cpp", "\"host/window/window_icon.h\"", nullptr},
     {"host/shell/text_terminal.cpp", "\"host/cp437.h\"", nullptr},
     {"host/run.cpp", "\"host/window/sdl_window.h\"", nullptr},
+    {"host/main.cpp", "\"host/cli/subcommands.h\"", nullptr},
+    // What the root shares with the rooms includes none of them, or a room would reach another
+    // through it.
+    {"host/options.h", "\"host/links/midi_links.h\"", "only main and run put rooms together"},
+    {"host/signals.cpp", "\"host/window/sdl_window.h\"", "only main and run put rooms together"},
+    {"host/options.h", "\"host/midi_choice.h\"", nullptr},
     {"host/attic/old.cpp", "\"host/cp437.h\"", "host/attic is no room of the host"},
 };
 

@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "pc/lib/bios.h"
 #include "pc/lib/cpu.h"
 #include "pc/lib/memory.h"
+#include "pc/lib/sound.h"
 #include "pc/mpu401.h"
 #include "support/test_machine.h"
 
@@ -27,6 +29,36 @@ void snapshot_flags() {
 }
 void read_a_port() {
     pc::port_in(UNUSED_PORT);
+}
+void test_for_a_key() {
+    uint16_t code = 0;
+    pc::bios_key_ready(&code);
+}
+void read_the_card_status() {
+    pc::port_in(pc::MPU401_STATUS);
+}
+// The low word of the tick count at 0040:006C, as a program times its own waits.
+void read_the_tick_word() {
+    const uint8_t* bda = pc::bios_data();
+    static_cast<void>(bda[0x6C] | bda[0x6D] << 8);
+}
+// A main loop: the key buffer, a mouse snapshot and the tick word each pass.
+void main_loop_pass() {
+    test_for_a_key();
+    snapshot_flags();
+    read_the_tick_word();
+}
+// The program's main loop as it stands: the host's requests (a dropped file, F12) looked at too.
+void main_loop_with_requests() {
+    main_loop_pass();
+    char path[64];
+    pc::sound_dropped_file(path, sizeof path);
+    pc::sound_listen_requested();
+}
+// A wait on the card that also watches the clock.
+void card_and_clock() {
+    read_the_card_status();
+    read_the_tick_word();
 }
 // Work between the looks: a drawing loop is not a wait.
 void draw_between() {
@@ -57,13 +89,16 @@ TEST_P(PollLoops, ALoopThatOnlyLooksSleepsUntilTheNextEvent) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Machine, PollLoops,
-                         ::testing::Values(PollLoop{"flags", snapshot_flags, true},
-                                           PollLoop{"port", read_a_port, true},
-                                           PollLoop{"drawing", draw_between, false}),
-                         [](const ::testing::TestParamInfo<PollLoop>& p) {
-                             return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Machine, PollLoops,
+    ::testing::Values(PollLoop{"flags", snapshot_flags, true}, PollLoop{"port", read_a_port, true},
+                      PollLoop{"key", test_for_a_key, true}, PollLoop{"status", read_the_card_status, true},
+                      PollLoop{"dataarea", read_the_tick_word, true},
+                      PollLoop{"mainloop", main_loop_pass, true},
+                      PollLoop{"requests", main_loop_with_requests, true},
+                      PollLoop{"cardandclock", card_and_clock, true},
+                      PollLoop{"drawing", draw_between, false}),
+    [](const ::testing::TestParamInfo<PollLoop>& p) { return std::string(p.param.name); });
 
 TEST(RealClock, RunsAheadOfTheHostBySliceAtMost) {
     pc::RealClock clock;

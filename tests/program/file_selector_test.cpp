@@ -397,6 +397,30 @@ TEST(FileSelector, AHeldArrowRepeatsEveryThreeTicks) {
     }
 }
 
+// On the host's clock, with nothing pumping between the press and the release (a script sitting in
+// one long wait): the held arrow steps at the press and then every 3 ticks, so a press half a tick
+// after one tick, let go half a tick after the 30th tick from there, steps 1 + 30 / 3 = 11 times.
+TEST(FileSelector, AHeldArrowRepeatsEveryThreeTicksOnTheRealClock) {
+    Fixture f(test::RealClock{});
+    mouse_on();
+    make_files(f, 30);
+    const uint64_t first = f.t.machine.timer().ticks_since_power_on() + 2;
+    const pc::Nanoseconds half_tick = pc::Timer::tick_time(1) / 2;
+    const pc::Nanoseconds released = pc::Timer::tick_time(first + 30) + half_tick;
+    f.t.input.at(pc::Timer::tick_time(first) + half_tick,
+                 [](pc::Machine& m) { press_cell(m, 17, 19, true); });
+    f.t.input.at(released, [](pc::Machine& m) { m.mouse().host_button(pc::MouseButton::Left, false); });
+    View v;
+    f.t.input.at(released + 100 * pc::NS_PER_MS, [&](pc::Machine& m) {
+        v = view_of(m);
+        m.keyboard().press(KEY_ESC);
+    });
+    char result[FILE_NAME_BYTES];
+    file_select("*.612", result);
+    EXPECT_EQ(v.rows[0], "F00.612");
+    EXPECT_EQ(v.highlighted, 11);
+}
+
 // Takes far memory in blocks until only `bytes`, rounded to paragraphs, are left.
 void leave_free(pc::Machine& m, uint32_t bytes) {
     const pc::DosMemory& memory = m.dos().memory();

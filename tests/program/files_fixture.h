@@ -23,6 +23,11 @@ namespace files_test {
 
 struct Fixture {
     explicit Fixture(pc::MachineConfig config = {}) : t(test::drive_c(folder, std::move(config))) {
+        set_up();
+    }
+    explicit Fixture(test::RealClock real) : t(real, test::drive_c(folder, {})) { set_up(); }
+
+    void set_up() {
         display_set_mode(&program_state.screen);
         critical_error_install();
         hooks_install();

@@ -5,6 +5,7 @@
 #include "data/menus.h"
 #include "frame/entry.h"
 #include "frame/program_state.h"
+#include "frame/subcommand_entry.h"
 #include "midi/connection_commands.h"
 #include "midi/midi_channel.h"
 #include "pc/pic.h"
@@ -118,6 +119,46 @@ TEST(AutoConnection, WithNoAnswerOnAnyChannelFallsBackToChannel1) {
         EXPECT_EQ(probed_channels(sim.received()), interface_on ? channels_up_to(8) : std::vector<uint8_t>{});
         EXPECT_GE(m.ticks(), interface_on ? 9u * 38 : 0u);
     }
+}
+
+// The simulated S612 behind a cable that notes the tick at which each message to it begins.
+class TickedCable final : public pc::MidiLink {
+  public:
+    TickedCable(pc::MidiLink& far, pc::Machine& machine) : far_(far), machine_(machine) {}
+    void send(uint8_t byte, pc::Nanoseconds when) override {
+        if (byte == 0xF0) starts.push_back(machine_.timer().ticks_since_power_on());
+        far_.send(byte, when);
+    }
+    void receive(std::vector<uint8_t>& out, pc::Nanoseconds now) override { far_.receive(out, now); }
+    pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override { return far_.next_arrival(now); }
+    bool ready() const override { return far_.ready(); }
+
+    std::vector<uint64_t> starts;
+
+  private:
+    pc::MidiLink& far_;
+    pc::Machine& machine_;
+};
+
+// On the host's clock with nothing pumping, as `korvanta detect` runs: a probe the S612 never
+// answers costs the reply's 38 ticks and the reset's 19, 57 in all, so the scan of nine channels
+// takes 9 x 57 = 513 ticks from the tick it began on.
+TEST(AutoConnection, OnTheRealClockEachUnansweredProbeCosts57Ticks) {
+    test::TestMachine t(test::RealClock{});
+    s612sim::S612Sim sim(with_fault("silent"));
+    TickedCable cable(sim, t.machine);
+    t.machine.set_midi_link(&cable);
+    ASSERT_EQ(subcommand_start(0), 1);
+    const uint64_t before = t.machine.timer().ticks_since_power_on();
+    while (t.machine.timer().ticks_since_power_on() == before) t.machine.idle();
+    const uint64_t began = t.machine.timer().ticks_since_power_on();
+    EXPECT_EQ(subcommand_detect(), 0);
+    EXPECT_EQ(t.machine.timer().ticks_since_power_on() - began, 513u);
+    ASSERT_EQ(cable.starts.size(), 9u);
+    for (size_t i = 1; i < cable.starts.size(); ++i)
+        EXPECT_EQ(cable.starts[i] - cable.starts[i - 1], 57u) << i;
+    subcommand_end();
+    t.machine.set_midi_link(nullptr);
 }
 
 struct CheckCase {

@@ -125,7 +125,7 @@ TEST(SendWave, ACloseInTheMiddleEndsTheMessageAndResetsTheCard) {
     MidiMachine m(&wire);
     m.uart_mode();
     m.t.input.at_ms(2000, [](pc::Machine& machine) { machine.request_close(); });
-    EXPECT_THROW(send_wave(), pc::CloseRequest);
+    EXPECT_THROW((void)send_wave(), pc::CloseRequest);
     const size_t heard = wire.heard.size();
     ASSERT_GT(heard, 1000u);
     EXPECT_LT(heard, WAVE_DUMP_BYTES);

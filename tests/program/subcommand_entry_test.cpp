@@ -68,6 +68,21 @@ TEST_F(Entries, ACriticalErrorOnASaveIsItsTextAndNoFileIsLeft) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
+// A sound file is found as every open finds a file: a drive that is not ready is its critical error,
+// told as it is for the program's own formats, and a folder is no file.
+TEST_F(Entries, ASoundFileOnADriveThatIsNotReadyIsItsCriticalError) {
+    folder.write("X.WAV", "RIFF");
+    std::filesystem::create_directory(folder.path() / "D.WAV");
+    ASSERT_TRUE(subcommand_start(0));
+    t.machine.dos().inject_fault('C', pc::DosFault::NotReady);
+    EXPECT_EQ(subcommand_read("C:\\X.WAV"), 0);
+    EXPECT_STREQ(subcommand_reason(), "Drive not ready");
+    t.machine.dos().inject_fault('C', pc::DosFault::None);
+    EXPECT_EQ(subcommand_read("C:\\D.WAV"), 0);
+    EXPECT_STREQ(subcommand_reason(), "file not found");
+    subcommand_end();
+}
+
 // Closed two seconds into the paced wave dump (Ctrl-C, the window's close): the S612 gets the end
 // of the message, and the card is back out of UART mode.
 TEST_F(Entries, ASendCutShortEndsItsMessageAndResetsTheCard) {

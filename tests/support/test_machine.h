@@ -43,8 +43,15 @@ inline pc::MachineConfig with_adapter(pc::Adapter adapter) {
     return config;
 }
 
+// The host's own clock, for a test of a budget in ticks as a user waits it out; the input then
+// pumps only at its events, as a script sitting in one long wait does.
+struct RealClock {};
+
 struct TestMachine {
     explicit TestMachine(pc::MachineConfig config = {}) : machine(virtual_config(std::move(config))) {
+        machine.set_input(&input);
+    }
+    TestMachine(RealClock, pc::MachineConfig config = {}) : machine(std::move(config)) {
         machine.set_input(&input);
     }
     ~TestMachine() { machine.set_input(nullptr); }

@@ -9,6 +9,9 @@
 
 namespace host {
 
+// A JSON string of `text`: quotes and backslashes escaped, control characters as \u00XX.
+std::string json_string(const std::string& text);
+
 // `facts`: the import of a sound file; not opened for the program's own formats.
 std::string info_text(const std::string& file, const SubcommandInfo& levels, const ImportFacts& facts,
                       uint32_t rate);

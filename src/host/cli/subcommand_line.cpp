@@ -52,6 +52,9 @@ const SubcommandRow SUBCOMMANDS[] = {
      "korvanta play --start 1.5 --length 250ms strings.wav", IMPORT},
     {"detect", "", "find the S612's channel, as auto-connection does, and print it", 0, 0, "korvanta detect",
      MIDI},
+    {"library", "DIR... [--dupes|--find TEXT|--json|--sheet OUT/]",
+     "catalogue the sample files under folders: duplicates across formats, a contact sheet", 1, MANY,
+     "korvanta library ~/samples --dupes", 0},
 };
 
 const SubcommandRow* find_subcommand(const std::string& name) {

@@ -24,6 +24,7 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     const SubcommandLine& line() const { return line_; }
+    pc::Machine& machine() { return machine_; }
     // What the last sound file import did; not opened when the last file read was no sound file.
     const ImportFacts& import_facts() const { return codecs_.facts(); }
     // The job between the program's start and end: its status, 130 when Ctrl-C stopped it.

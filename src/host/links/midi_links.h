@@ -5,22 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "host/midi_choice.h"
 #include "pc/backends.h"
 #include "pc/machine.h"
-#include "s612sim/sim_options.h"
 
 namespace host {
-
-struct MidiChoice {
-    enum class Kind { Sim, None, Alsa, Device };
-    Kind kind = Kind::Sim;
-    std::string target;  // the ALSA port or the device path
-    s612sim::SimOptions sim;
-};
-
-// "--midi sim|none|alsa:NAME|device:PATH". "none" also takes the card out of the machine.
-// Answers a one-line error, or empty.
-std::string set_midi(MidiChoice& choice, pc::MachineConfig& config, const std::string& value);
 
 class StreamLink;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/dos.h"
+#include "pc/dos_files.h"
 #include "pc/sound_service.h"
 
 namespace pc {
@@ -26,16 +27,6 @@ void copy_cut(char* out, uint16_t bytes, const std::string& text) {
     out[n] = '\0';
 }
 
-// The host file an existing DOS path names.
-std::optional<std::filesystem::path> host_file(Machine& m, const char* path) {
-    const DosResult<DosPath> parsed = m.dos().drives().parse(path);
-    if (!parsed.ok()) return std::nullopt;
-    const DosResult<DosTarget> target = m.dos().drives().target(parsed.value);
-    if (!target.ok() || !target.value.entry || (target.value.entry->attributes & DOS_ATTR_DIRECTORY) != 0)
-        return std::nullopt;
-    return target.value.host_path();
-}
-
 }  // namespace
 
 uint32_t sound_rate() {
@@ -46,10 +37,11 @@ int16_t sound_open(const char* path, SoundFileInfo* info, char* reason, uint16_t
     Machine& m = platform_call();
     SoundFiles* codecs = m.sound().codecs();
     std::string error = "no sound file codecs";
-    const std::optional<std::filesystem::path> file = host_file(m, path);
-    if (!file) error = "file not found";
+    const DosResult<DosTarget> file = m.dos().files().existing_file(path);
+    if (!file.ok()) error = "file not found";
     *info = {};
-    if (codecs && file && codecs->open(file->string(), m.sound().rate(), *info, error)) return 0;
+    if (codecs && file.ok() && codecs->open(file.value.host_path().string(), m.sound().rate(), *info, error))
+        return 0;
     copy_cut(reason, reason_bytes, error);
     return -1;
 }
@@ -80,9 +72,13 @@ int32_t sound_encode(uint8_t container, const int16_t* values, uint16_t count, u
     return static_cast<int32_t>(bytes.size());
 }
 
+// The host's requests are looks a main loop makes each pass: finding none is nothing new.
 int16_t sound_dropped_file(char* path, uint16_t bytes) {
-    Machine& m = platform_call();
-    if (!m.sound().drop_waiting()) return 0;
+    Machine& m = platform_look();
+    if (!m.sound().drop_waiting()) {
+        m.nothing_new();
+        return 0;
+    }
     const std::string host_path = m.sound().take_drop();
     std::optional<std::string> dos_path = m.dos().drives().dos_path_of(host_path);
     if (!dos_path) dos_path = m.dos().drives().through_spare(host_path);
@@ -95,7 +91,10 @@ int16_t sound_dropped_file(char* path, uint16_t bytes) {
 }
 
 int16_t sound_listen_requested() {
-    return service().take_listen() ? 1 : 0;
+    Machine& m = platform_look();
+    if (m.sound().take_listen()) return 1;
+    m.nothing_new();
+    return 0;
 }
 
 int16_t sound_play(const int16_t* values, uint16_t count) {

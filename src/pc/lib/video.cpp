@@ -115,8 +115,9 @@ EgaInfo bios_ega_info(uint8_t bh_preset) {
     return video().ega_info(bh_preset);
 }
 
+// Reading the data area (the tick word, the cursor bytes) only looks.
 uint8_t* bios_data() {
-    return platform_call().bios_data().data();
+    return platform_poll().bios_data().data();
 }
 
 uint8_t vram_read(uint16_t segment, uint16_t offset) {

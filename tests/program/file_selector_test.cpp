@@ -370,9 +370,8 @@ TEST(FileSelector, TheMouseWorksTheListTheScrollBarAndTheButtons) {
 }
 
 // The down arrow pressed just after a tick and let go within the 54th tick from it: the first step
-// at once, then one each 3 ticks (at the 3rd, 6th, ..., 54th), 19 steps from F00.612. Input
-// that changes nothing comes every millisecond meanwhile, so the machine never sleeps through a tick
-// that the program would have seen (a PC never does).
+// at once, then one each 3 ticks (at the 3rd, 6th, ..., 54th), 19 steps from F00.612; the steps at
+// the edges of a repeat, on the virtual clock.
 TEST(FileSelector, AHeldArrowRepeatsEveryThreeTicks) {
     struct Case {
         uint64_t ticks;  // held
@@ -387,8 +386,6 @@ TEST(FileSelector, AHeldArrowRepeatsEveryThreeTicks) {
         const pc::Nanoseconds pressed = pc::Timer::tick_time(at) + pc::NS_PER_MS,
                               released = pc::Timer::tick_time(at + c.ticks) + 30 * pc::NS_PER_MS;
         f.t.input.at(pressed, [](pc::Machine& m) { press_cell(m, 17, 19, true); });
-        for (pc::Nanoseconds ms = pressed + pc::NS_PER_MS; ms < released; ms += pc::NS_PER_MS)
-            f.t.input.at(ms, [](pc::Machine&) {});
         f.t.input.at(released, [](pc::Machine& m) { m.mouse().host_button(pc::MouseButton::Left, false); });
         f.t.input.at(released + 300 * pc::NS_PER_MS, [](pc::Machine& m) { m.keyboard().press(KEY_ENTER); });
         char result[FILE_NAME_BYTES];

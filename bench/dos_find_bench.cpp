@@ -25,4 +25,22 @@ void BM_FindThroughFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_FindThroughFolder)->Arg(50)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// A look-up by name, as an open or a create makes one: the same in a folder of 10 or 100 000 files,
+// whether the name is looked for by its case forms or found in the kept listing (an alias's
+// look-up lists the folder first).
+void BM_LookUpInFolder(benchmark::State& state) {
+    const bench::FolderMachine folder(static_cast<int>(state.range(0)),
+                                      [](int i) { return "s" + std::to_string(i) + ".612"; });
+    if (!folder.ready()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    if (state.range(1) != 0) benchmark::DoNotOptimize(pc::dos_get_attributes("NONE~1.612"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pc::dos_get_attributes("S7.612"));
+        benchmark::DoNotOptimize(pc::dos_get_attributes("ABSENT.612"));
+    }
+}
+BENCHMARK(BM_LookUpInFolder)->ArgsProduct({{10, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -17,4 +17,5 @@ void program_load() {
     sample_formats_load();
     file_sound_load();
     report_load();
+    host_requests_load();
 }

@@ -21,3 +21,4 @@ void load_format_load();
 void sample_formats_load();
 void file_sound_load();
 void report_load();
+void host_requests_load();

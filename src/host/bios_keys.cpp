@@ -254,6 +254,11 @@ void KeyTranslator::feed(const SDL_Event& event, std::vector<BiosKey>& out) {
     if (event.type == SDL_TEXTINPUT) text_input(event.text.text, out);
 }
 
+void KeyTranslator::swallow() {
+    typing_.reset();
+    swallow_text_ = true;
+}
+
 void KeyTranslator::key_down(const SDL_KeyboardEvent& key, std::vector<BiosKey>& out) {
     typing_.reset();
     swallow_text_ = false;

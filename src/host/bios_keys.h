@@ -56,6 +56,8 @@ std::optional<uint16_t> bios_code_for_character(char32_t c);
 class KeyTranslator {
   public:
     void feed(const SDL_Event& event, std::vector<BiosKey>& out);
+    // A key-down taken by someone else: the text SDL sends after it gives nothing.
+    void swallow();
 
   private:
     void key_down(const SDL_KeyboardEvent& key, std::vector<BiosKey>& out);

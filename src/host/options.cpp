@@ -95,6 +95,7 @@ std::string set_scaling(HostOptions& o, const std::string& value, const std::str
     for (const Name& n : NAMES) {
         if (value == n.name) {
             o.window.scaling = n.scaling;
+            o.window.scaling_given = true;
             return {};
         }
     }
@@ -103,6 +104,7 @@ std::string set_scaling(HostOptions& o, const std::string& value, const std::str
 
 std::string set_fullscreen(HostOptions& o, const std::string&, const std::string&) {
     o.window.fullscreen = true;
+    o.window.fullscreen_given = true;
     return {};
 }
 
@@ -141,7 +143,7 @@ constexpr OptionRow sim_row() {
 const OptionRow OPTIONS[] = {
     {"adapter", "vga|ega|ega64|cga|mda", "the display adapter (default vga)", set_adapter},
     {"no-mouse", nullptr, "no mouse driver", set_machine_flag<&pc::MachineConfig::mouse, false>},
-    {"memory", "BYTES", "far memory for the program (default 524288)", set_memory},
+    {"memory", "BYTES", "far memory for the program (default 4194304)", set_memory},
     {"drive", "X=DIR", "drive X is the folder DIR (repeatable; default C: is /)", add_drive},
     {"scale", "sharp|nearest|linear", "how the window scales the screen (default sharp)", set_scaling},
     {"fullscreen", nullptr, "start in fullscreen; Alt-Enter switches", set_fullscreen},

@@ -14,13 +14,13 @@
 #include "host/links/midi_links.h"
 #include "host/links/stream_link.h"
 #include "host/options.h"
+#include "host/outputs.h"
 #include "host/script/end_screen.h"
 #include "host/script/headless.h"
 #include "host/script/script.h"
 #include "host/shell/shell_session.h"
 #include "host/signals.h"
 #include "host/sound/sound_codecs.h"
-#include "host/window/sdl_window.h"
 #include "pc/sound_service.h"
 
 namespace host {
@@ -30,7 +30,7 @@ namespace {
 // The window and a script together: both are pumped, the window does the waiting.
 class WindowAndScript final : public pc::Input {
   public:
-    WindowAndScript(SdlWindow& window, ScriptRunner& script) : window_(window), script_(script) {}
+    WindowAndScript(WindowOutput& window, ScriptRunner& script) : window_(window), script_(script) {}
     void pump(pc::Machine& m) override {
         window_.pump(m);
         script_.pump(m);
@@ -38,12 +38,12 @@ class WindowAndScript final : public pc::Input {
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override {
         return std::min(window_.next_pump(now), script_.next_pump(now));
     }
-    void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override {
-        window_.wait(clock, deadline, line);
+    void wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) override {
+        window_.wait(clock, deadline, lines);
     }
 
   private:
-    SdlWindow& window_;
+    WindowOutput& window_;
     ScriptRunner& script_;
 };
 
@@ -87,12 +87,12 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, const
     machine.dos().set_exec_handler(shell_exec_handler(machine));
     SoundCodecs codecs;
     machine.sound().set_codecs(&codecs);
-    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<WindowOutput> window;
     std::optional<WindowAndScript> both;
     if (o.headless) {
         machine.set_input(&*script);
     } else {
-        window = std::make_unique<SdlWindow>(machine, o.window);
+        window = open_window(machine, o.window);
         // The program's own error window stays as it is; the title says why.
         if (midi.line)
             midi.line->on_change([w = window.get()](bool gone) {
@@ -101,7 +101,7 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, const
         machine.set_display(window.get());
         machine.set_audio(&window->audio());
         if (script) {
-            script->set_drop_route(SdlWindow::push_drop);
+            script->set_drop_route(push_window_drop);
             both.emplace(*window, *script);
             machine.set_input(&*both);
         } else {

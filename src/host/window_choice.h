@@ -12,6 +12,9 @@ enum class Scaling {
 struct WindowChoice {
     Scaling scaling = Scaling::Sharp;
     bool fullscreen = false;
+    // Given on the command line: it wins over what the window remembers of its last run.
+    bool scaling_given = false;
+    bool fullscreen_given = false;
 };
 
 }  // namespace host

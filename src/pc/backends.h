@@ -25,6 +25,12 @@ class Display {
     virtual void present(const Frame& frame) = 0;
 };
 
+// What may end an idle wait besides host input: descriptors that turn readable, -1 for none.
+struct WaitLines {
+    int midi = -1;      // the MIDI line, for a link that cannot tell its next arrival
+    int terminal = -1;  // the terminal of a program the PC runs
+};
+
 class Input {
   public:
     virtual ~Input() = default;
@@ -33,8 +39,10 @@ class Input {
     // When the next pump may have work; never earlier than `now`.
     virtual Nanoseconds next_pump(Nanoseconds now) const = 0;
     // The machine is idle until `deadline`: wait for it, or return early when host input arrives
-    // or `line` (a descriptor, -1 for none) has bytes to read.
-    virtual void wait(Clock& clock, Nanoseconds deadline, int /*line*/) { clock.wait_until(deadline); }
+    // or one of `lines` has bytes to read.
+    virtual void wait(Clock& clock, Nanoseconds deadline, const WaitLines& /*lines*/) {
+        clock.wait_until(deadline);
+    }
 };
 
 class Audio {

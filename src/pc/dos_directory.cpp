@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "pc/dos_names.h"
 #include "pc/lib/dos.h"
 
 namespace pc {
@@ -46,31 +45,11 @@ bool DosDirEntry::is_read_only() const {
     return (attributes & DOS_ATTR_READ_ONLY) != 0;
 }
 
-std::vector<DosDirEntry> list_folder(const std::filesystem::path& folder) {
-    std::vector<DosDirEntry> entries;
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::end(it);
-         it.increment(ec)) {
-        DosDirEntry entry;
-        if (describe(it->path(), it->path().filename().string(), entry)) entries.push_back(std::move(entry));
-    }
-    // Aliases are numbered in byte order of the host names, so that they do not depend on the
-    // order the host lists them in; the entries themselves keep that order, as a DOS directory does.
-    std::vector<size_t> by_name(entries.size());
-    for (size_t i = 0; i < by_name.size(); ++i) by_name[i] = i;
-    std::sort(by_name.begin(), by_name.end(),
-              [&](size_t a, size_t b) { return entries[a].host_name < entries[b].host_name; });
-    std::vector<std::string> host_names;
-    for (size_t i : by_name) host_names.push_back(entries[i].host_name);
-    const std::vector<std::string> dos_names = dos_names_for(host_names);
-    for (size_t i = 0; i < by_name.size(); ++i) entries[by_name[i]].dos_name = dos_names[i];
-    return entries;
-}
-
-const DosDirEntry* find_entry(const std::vector<DosDirEntry>& entries, std::string_view dos_name) {
-    const auto it = std::find_if(entries.begin(), entries.end(),
-                                 [&](const DosDirEntry& e) { return e.dos_name == dos_name; });
-    return it != entries.end() ? &*it : nullptr;
+std::optional<DosDirEntry> describe_entry(const std::filesystem::path& folder, const FolderName& name) {
+    DosDirEntry entry;
+    if (!describe(folder / name.host_name, name.host_name, entry)) return std::nullopt;
+    entry.dos_name = name.dos_name;
+    return entry;
 }
 
 DosDirEntry dot_entry(const std::string& name, const std::filesystem::path& folder) {

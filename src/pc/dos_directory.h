@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "pc/dos_folder_names.h"
 
 namespace pc {
 
@@ -28,14 +30,10 @@ struct DosDirEntry {
     bool is_read_only() const;
 };
 
-// In the order the host lists the folder (readdir's), as DOS gives a directory's entries: unsorted.
-// Host names starting with a dot are hidden. Devices, pipes, sockets and broken
-// links are left out: opening one could hang or fail in ways no disk does. A folder that cannot be
-// read lists as empty.
-std::vector<DosDirEntry> list_folder(const std::filesystem::path& folder);
-
-// The entry shown as `dos_name` (upper-case 8.3), or null.
-const DosDirEntry* find_entry(const std::vector<DosDirEntry>& entries, std::string_view dos_name);
+// The entry of one name the folder holds, as the host has it now; null when it is gone or is no
+// regular file or folder (a device, pipe, socket or broken link: opening one could hang or fail in
+// ways no disk does). A host name starting with a dot is hidden.
+std::optional<DosDirEntry> describe_entry(const std::filesystem::path& folder, const FolderName& name);
 
 // The "." or ".." entry DOS gives for a sub-directory, dated as `folder`.
 DosDirEntry dot_entry(const std::string& name, const std::filesystem::path& folder);

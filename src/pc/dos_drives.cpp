@@ -133,11 +133,11 @@ std::optional<fs::path> DosDrives::folder(uint8_t drive, const std::vector<std::
     if (!mapped(drive)) return std::nullopt;
     fs::path folder = drives_[drive]->root;
     for (const std::string& name : dirs) {
-        const std::vector<DosDirEntry> entries = list_folder(folder);
-        const DosDirEntry* entry = find_entry(entries, name);
-        if (!entry || !entry->is_directory()) return std::nullopt;
-        folder /= entry->host_name;
+        const std::optional<std::string> host = cache_.host_name_of(folder, name);
+        if (!host) return std::nullopt;
+        folder /= *host;
     }
+    // A file on the way lists no names, so only the end needs to be a folder.
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return std::nullopt;
     return folder;
@@ -150,9 +150,13 @@ DosResult<DosTarget> DosDrives::target(const DosPath& path) const {
     const std::optional<std::string> name = dos_name_of(path.leaf);
     if (!name) return Result::fail(DOS_ERROR_FILE_NOT_FOUND);
     DosTarget target{path.drive, *folder, *name, std::nullopt};
-    const std::vector<DosDirEntry> entries = list_folder(*folder);
-    if (const DosDirEntry* entry = find_entry(entries, *name)) target.entry = *entry;
+    if (const std::optional<std::string> host = cache_.host_name_of(*folder, *name))
+        target.entry = describe_entry(*folder, {*name, *host});
     return {target};
+}
+
+void DosDrives::changed(const fs::path& folder) {
+    cache_.forget(folder);
 }
 
 uint16_t DosDrives::change_directory(const DosPath& path) {
@@ -187,12 +191,10 @@ std::optional<DosDrives::Location> DosDrives::locate_host(const std::string& hos
     fs::path folder = drives_[best->drive]->root;
     for (const fs::path& part : path.lexically_relative(folder)) {
         if (part.empty() || part == ".") continue;
-        const std::vector<DosDirEntry> entries = list_folder(folder);
-        const auto it = std::find_if(entries.begin(), entries.end(),
-                                     [&](const DosDirEntry& e) { return e.host_name == part.string(); });
-        if (it == entries.end()) return std::nullopt;
-        best->names.push_back(it->dos_name);
-        folder /= it->host_name;
+        const std::optional<std::string> dos = cache_.dos_name_of(folder, part.string());
+        if (!dos) return std::nullopt;
+        best->names.push_back(*dos);
+        folder /= part;
     }
     return best;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/dos_directory.h"
+#include "pc/dos_folder_names.h"
 #include "pc/dos_result.h"
 #include "pc/machine.h"
 
@@ -52,6 +53,10 @@ class DosDrives {
     std::optional<std::filesystem::path> folder(uint8_t drive, const std::vector<std::string>& dirs) const;
     // 3 when the folder is missing, 2 when the leaf is no DOS name.
     DosResult<DosTarget> target(const DosPath& path) const;
+    // The names a host folder holds, as DOS shows them.
+    const FolderNames& names_in(const std::filesystem::path& folder) const { return cache_.names(folder); }
+    // A change made through DOS in the host folder `folder`.
+    void changed(const std::filesystem::path& folder);
     // The directory the path names becomes its drive's current one.
     uint16_t change_directory(const DosPath& path);
 
@@ -76,6 +81,7 @@ class DosDrives {
     void start_in(const std::string& host_cwd);
 
     std::array<std::optional<Drive>, 26> drives_;
+    mutable FolderCache cache_;
     uint8_t current_ = 2;
     std::optional<uint8_t> spare_;
 };

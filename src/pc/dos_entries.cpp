@@ -126,8 +126,10 @@ uint16_t DosEntries::remove(const char* path) {
         return DOS_ERROR_ACCESS_DENIED;
     bool ignored = false;
     if (const uint16_t e = write_directory(target.value.drive, ignored)) return e;
-    if (!ignored && ::unlink(target.value.host_path().c_str()) != 0) return dos_error_of_errno(errno);
-    return 0;
+    if (ignored) return 0;
+    const int error = ::unlink(target.value.host_path().c_str()) == 0 ? 0 : errno;
+    drives_.changed(target.value.folder);
+    return error == 0 ? 0 : dos_error_of_errno(error);
 }
 
 DosResult<uint16_t> DosEntries::attributes(const char* path) {
@@ -171,7 +173,7 @@ uint16_t DosEntries::rename(const char* from, const char* to) {
     const uint16_t e = move_ends(from, to, source, dest);
     if (e == 0 && dest.entry) return DOS_ERROR_ACCESS_DENIED;
     if (e) return e == DOS_ERROR_IGNORED ? 0 : e;
-    return host_rename(source.host_path(), dest.host_path());
+    return moved(source, dest, host_rename(source.host_path(), dest.host_path()));
 }
 
 uint16_t DosEntries::replace(const char* from, const char* to) {
@@ -180,8 +182,14 @@ uint16_t DosEntries::replace(const char* from, const char* to) {
     if (e == 0 && dest.entry && (dest.entry->is_directory() || dest.entry->is_read_only()))
         return DOS_ERROR_ACCESS_DENIED;
     if (e) return e == DOS_ERROR_IGNORED ? 0 : e;
-    if (!dest.entry) return host_rename(source.host_path(), dest.host_path());
-    return host_replace(source.host_path(), dest.host_path());
+    if (!dest.entry) return moved(source, dest, host_rename(source.host_path(), dest.host_path()));
+    return moved(source, dest, host_replace(source.host_path(), dest.host_path()));
+}
+
+uint16_t DosEntries::moved(const DosTarget& source, const DosTarget& dest, uint16_t result) {
+    drives_.changed(source.folder);
+    drives_.changed(dest.folder);
+    return result;
 }
 
 }  // namespace pc

@@ -40,6 +40,8 @@ class DosEntries {
     // The write that changes the directory: 0 to go on, else the error; `ignored` when the change must
     // be left out though the call reports success.
     uint16_t write_directory(uint8_t drive, bool& ignored);
+    // Tells the drives of a move's two folders; `result` passes through.
+    uint16_t moved(const DosTarget& source, const DosTarget& dest, uint16_t result);
 
     DosDrives& drives_;
     DosCritical& critical_;

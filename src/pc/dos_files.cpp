@@ -106,6 +106,7 @@ DosResult<int16_t> DosFiles::create(const char* text, uint16_t attributes, Creat
     const int fd =
         open_regular(target.value.host_path(), O_RDWR | O_CREAT | (how == Create::New ? O_EXCL : O_TRUNC));
     if (fd < 0 && errno == EEXIST) return Result::fail(DOS_ERROR_FILE_EXISTS);
+    drives_.changed(target.value.folder);
     struct stat st {};
     if (fd >= 0 && (attributes & DOS_ATTR_READ_ONLY) != 0 && ::fstat(fd, &st) == 0) {
         ::fchmod(fd, st.st_mode & ~ALL_WRITE_BITS);
@@ -122,7 +123,16 @@ DosResult<int16_t> DosFiles::open(const char* text, uint8_t access) {
     if (!target.ok()) return Result::fail(target.error);
     if (mode != DOS_OPEN_READ && target.value.entry->is_read_only())
         return Result::fail(DOS_ERROR_ACCESS_DENIED);
-    return take(open_regular(target.value.host_path(), host_flags(mode)), target.value.drive, mode);
+    const DosResult<int16_t> opened =
+        take(open_regular(target.value.host_path(), host_flags(mode)), target.value.drive, mode);
+    if (opened.ok() && mode == DOS_OPEN_READ) note_read(text);
+    return opened;
+}
+
+void DosFiles::note_read(const char* path) {
+    const std::string whole = path;
+    const size_t cut = whole.find_last_of("\\/:");
+    last_read_ = cut == std::string::npos ? whole : whole.substr(cut + 1);
 }
 
 DosResult<DosTarget> DosFiles::existing_file(const char* path) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "pc/dos_console.h"
 #include "pc/dos_critical.h"
@@ -45,6 +46,11 @@ class DosFiles {
     uint16_t lock(int16_t handle, uint32_t offset, uint32_t length, bool unlock);
     DosResult<DosStamp> stamp(int16_t handle);
 
+    // The name (no drive or directories) of the last file the program opened to read, as it
+    // named it; the host's window tells it as the sample in memory. Empty before the first.
+    const std::string& last_read() const { return last_read_; }
+    void note_read(const char* path);
+
   private:
     struct OpenFile {
         enum class Kind : uint8_t { Free, Console, Null, File };
@@ -65,6 +71,7 @@ class DosFiles {
     DosCritical& critical_;
     DosConsole& console_;
     std::array<OpenFile, HANDLES> table_;
+    std::string last_read_;
 };
 
 }  // namespace pc

@@ -13,9 +13,10 @@ namespace {
 constexpr size_t AT_DRIVE = 0;  // drive + 1; 0: no search yet
 constexpr size_t AT_ATTRIBUTES = 1;
 constexpr size_t AT_MASK = 2;    // 11 bytes
-constexpr size_t AT_INDEX = 13;  // where in the listing the next call looks on
-constexpr size_t AT_DIRECTORY = 15;
-constexpr uint16_t LAST_INDEX = UINT16_MAX;
+constexpr size_t AT_INDEX = 13;  // 4 bytes: where in the listing the next call looks on
+constexpr size_t AT_DIRECTORY = 17;
+constexpr uint32_t LAST_INDEX = UINT32_MAX;
+static_assert(AT_DIRECTORY + 4 == sizeof(DosFindData{}.reserved));
 
 constexpr uint8_t SPECIAL = DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY;
 
@@ -29,10 +30,13 @@ void store(uint8_t* p, size_t bytes, uint32_t value) {
     for (size_t i = 0; i < bytes; ++i, value >>= 8) p[i] = static_cast<uint8_t>(value);
 }
 
-bool matches(const DosDirEntry& entry, const FcbName& mask, uint8_t wanted) {
-    if ((entry.attributes & SPECIAL & ~wanted) != 0) return false;
-    const std::optional<FcbName> name = fcb_form(entry.dos_name);
+bool name_matches(const std::string& dos_name, const FcbName& mask) {
+    const std::optional<FcbName> name = fcb_form(dos_name);
     return name && fcb_matches(mask, *name);
+}
+
+bool attributes_match(const DosDirEntry& entry, uint8_t wanted) {
+    return (entry.attributes & SPECIAL & ~wanted) == 0;
 }
 
 void fill(const DosDirEntry& entry, DosFindData& data) {
@@ -73,27 +77,29 @@ uint16_t DosFinder::next(DosFindData* data) {
     return resume(data, false);
 }
 
-const std::vector<DosDirEntry>& DosFinder::entries_of(uint32_t number, const std::filesystem::path& folder,
-                                                      bool fresh) {
+// Names only: an entry is read from the host when its name matches.
+const DosFinder::Listing& DosFinder::listing_of(uint32_t number, const std::filesystem::path& folder,
+                                                bool fresh) {
     struct stat st {};
     ::stat(folder.c_str(), &st);
     const bool same = listing_.number == number && listing_.changed.tv_sec == st.st_mtim.tv_sec &&
                       listing_.changed.tv_nsec == st.st_mtim.tv_nsec;
-    if (same && !fresh) return listing_.entries;
-    listing_ = Listing{number, st.st_mtim, {}};
+    if (same && !fresh) return listing_;
+    listing_ = Listing{number, st.st_mtim, 0, {}};
     if (!searched_[number].dirs.empty()) {
-        listing_.entries.push_back(dot_entry(".", folder));
-        listing_.entries.push_back(dot_entry("..", folder));
+        listing_.dots = 2;
+        listing_.names = {{".", "."}, {"..", "."}};
     }
-    for (DosDirEntry& entry : list_folder(folder)) listing_.entries.push_back(std::move(entry));
-    return listing_.entries;
+    const FolderNames& names = drives_.names_in(folder);
+    for (const uint32_t i : names.listed) listing_.names.push_back(names.by_dos[i]);
+    return listing_;
 }
 
 // A record that holds no search of ours (never started, or overwritten) finds nothing more.
 uint16_t DosFinder::resume(DosFindData* data, bool fresh) {
     uint8_t* r = data->reserved;
     const uint32_t number = load(r + AT_DIRECTORY, 4);
-    const uint16_t index = static_cast<uint16_t>(load(r + AT_INDEX, 2));
+    const uint32_t index = load(r + AT_INDEX, 4);
     if (r[AT_DRIVE] == 0 || number >= searched_.size() || searched_[number].drive != r[AT_DRIVE] - 1 ||
         index == LAST_INDEX) {
         return DOS_ERROR_NO_MORE_FILES;
@@ -104,11 +110,15 @@ uint16_t DosFinder::resume(DosFindData* data, bool fresh) {
     if (!folder) return DOS_ERROR_PATH_NOT_FOUND;
     FcbName mask;
     std::copy(r + AT_MASK, r + AT_MASK + mask.size(), mask.begin());
-    const std::vector<DosDirEntry>& entries = entries_of(number, *folder, fresh);
-    for (size_t at = index; at < std::min<size_t>(entries.size(), LAST_INDEX); ++at) {
-        if (!matches(entries[at], mask, r[AT_ATTRIBUTES])) continue;
-        fill(entries[at], *data);
-        store(r + AT_INDEX, 2, static_cast<uint32_t>(at + 1));
+    const Listing& listing = listing_of(number, *folder, fresh);
+    for (size_t at = index; at < std::min<size_t>(listing.names.size(), LAST_INDEX); ++at) {
+        const FolderName& name = listing.names[at];
+        if (!name_matches(name.dos_name, mask)) continue;
+        const std::optional<DosDirEntry> entry =
+            at < listing.dots ? dot_entry(name.dos_name, *folder) : describe_entry(*folder, name);
+        if (!entry || !attributes_match(*entry, r[AT_ATTRIBUTES])) continue;
+        fill(*entry, *data);
+        store(r + AT_INDEX, 4, static_cast<uint32_t>(at + 1));
         return 0;
     }
     return DOS_ERROR_NO_MORE_FILES;

@@ -1,8 +1,8 @@
 // Find first and next (4Eh, 4Fh). The search lives in the reserved bytes of the program's record:
 // drive, attributes, the mask in its 11-character form, the place in the listing where the next call
 // goes on and the number of the directory searched (directories are numbered as they are first searched).
-// Entries come in DOS name order, "." and ".." first in a sub-directory. Find first lists the host folder
-// afresh; find next reuses that listing while the folder stays unchanged.
+// Entries come in DOS name order, "." and ".." first in a sub-directory. Find first takes the folder's
+// names as the drives keep them; find next reuses those while the folder stays unchanged.
 #pragma once
 
 #include <sys/stat.h>
@@ -32,16 +32,16 @@ class DosFinder {
         uint8_t drive;
         std::vector<std::string> dirs;
     };
-    // What a search goes through: the folder listing with the dot entries in front.
+    // What a search goes through: the folder's names with the dot entries in front.
     struct Listing {
         uint32_t number = UINT32_MAX;
         timespec changed{};
-        std::vector<DosDirEntry> entries;
+        size_t dots = 0;
+        std::vector<FolderName> names;
     };
     uint32_t number_of(const Searched& dir);
     uint16_t resume(DosFindData* data, bool fresh);
-    const std::vector<DosDirEntry>& entries_of(uint32_t number, const std::filesystem::path& folder,
-                                               bool fresh);
+    const Listing& listing_of(uint32_t number, const std::filesystem::path& folder, bool fresh);
 
     DosDrives& drives_;
     DosCritical& critical_;

@@ -184,9 +184,9 @@ void Machine::idle(Nanoseconds limit) {
 
 void Machine::host_wait(Nanoseconds deadline) {
     if (midi_link_) midi_link_->before_wait();
-    const int line = midi_link_ ? midi_link_->descriptor() : -1;
+    const WaitLines lines{midi_link_ ? midi_link_->descriptor() : -1, terminal_line_};
     if (input_) {
-        input_->wait(*clock_, deadline, line);
+        input_->wait(*clock_, deadline, lines);
     } else {
         clock_->wait_until(deadline);
     }

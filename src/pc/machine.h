@@ -47,7 +47,7 @@ struct MachineConfig {
     Adapter adapter = Adapter::Vga;
     bool mouse = true;
     bool virtual_time = false;
-    uint32_t far_memory = 512 * 1024;
+    uint32_t far_memory = 4 * 1024 * 1024;
     std::vector<DriveMapping> drives;      // none: C: is the host root
     std::string host_cwd;                  // the current directory at start; empty: the host's own
     std::vector<std::string> environment;  // NAME=value, as the host has them
@@ -108,6 +108,8 @@ class Machine {
         reschedule();
     }
     MidiLink* midi_link() const { return midi_link_; }
+    // The terminal of a program the host runs for the PC: its output ends an idle wait. -1: none.
+    void set_terminal_line(int fd) { terminal_line_ = fd; }
 
     // The emulated interrupt flag.
     bool interrupts_enabled() const { return interrupts_enabled_; }
@@ -211,6 +213,7 @@ class Machine {
     uint8_t polls_in_row_ = 0;      // looks since the last call that did something
     uint8_t unchanged_in_row_ = 0;  // of them, the ones a device found unchanged
     uint64_t idle_count_ = 0;
+    int terminal_line_ = -1;
     std::atomic<bool> close_requested_ = false;
     bool close_delivered_ = false;
     bool dirty_ = true;

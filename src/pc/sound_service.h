@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "pc/machine.h"
 
@@ -24,12 +25,16 @@ class SoundService {
     std::string take_drop();
     void request_listen();
     bool take_listen();
+    // The host's key for a sound file picked in the program's own file selector.
+    void request_pick() { pick_ = true; }
+    bool take_pick() { return std::exchange(pick_, false); }
 
   private:
     Machine& machine_;
     SoundFiles* codecs_ = nullptr;
     std::deque<std::string> drops_;
     bool listen_ = false;
+    bool pick_ = false;
 };
 
 }  // namespace pc

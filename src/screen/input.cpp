@@ -22,12 +22,12 @@ constexpr uint16_t RIGHT_PRESSED = 0x08;
 // A press at most this many ticks after the one before is a double click.
 constexpr uint16_t DOUBLE_CLICK_TICKS = 4;
 
+}  // namespace
+
 uint16_t tick_count_low_word() {
     const uint8_t* bda = pc::bios_data();
     return static_cast<uint16_t>(bda[BDA_TIMER_TICKS] | (bda[BDA_TIMER_TICKS + 1] << 8));
 }
-
-}  // namespace
 
 // The driver is judged from the vector alone: calling its reset would take seconds on some drivers.
 uint8_t mouse_present() {

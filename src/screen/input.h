@@ -61,3 +61,5 @@ void mouse_wait_release();
 KeyCode key_read(uint8_t wait);
 // Returns once a new key is pressed, or a mouse button is pressed and released; the key is dropped.
 void wait_key_or_click();
+// The low word of the BIOS tick count (0040:006C), about 18.2 a second.
+uint16_t tick_count_low_word();

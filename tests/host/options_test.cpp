@@ -22,7 +22,7 @@ TEST(Options, DefaultsFillTheMachineFromTheHost) {
     EXPECT_EQ(m.adapter, pc::Adapter::Vga);
     EXPECT_TRUE(m.mouse);
     EXPECT_FALSE(m.virtual_time);
-    EXPECT_EQ(m.far_memory, 512u * 1024);
+    EXPECT_EQ(m.far_memory, 4194304u);
     EXPECT_EQ(m.sound_rate, 32000u);
     EXPECT_TRUE(m.drives.empty());
     EXPECT_EQ(m.host_cwd, "/work");

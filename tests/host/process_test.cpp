@@ -205,6 +205,17 @@ TEST_F(KorvantaProcess, VersionAndHelpAnswerWithoutAWindow) {
     }
 }
 
+// With no display named the window says so in its own words alone: SDL's look for a Wayland one
+// printed "XDG_RUNTIME_DIR is invalid" before it.
+TEST_F(KorvantaProcess, WithoutADisplayTheWindowSaysSoInOneLineOfItsOwn) {
+    test::ChildProcess child({KORVANTA_BINARY},
+                             {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER="},
+                             path("stdout.txt"), path("stderr.txt"));
+    EXPECT_EQ(child.wait(30s), 1);
+    EXPECT_EQ(test::read_file(path("stderr.txt")),
+              "korvanta: no display to open the window on (is DISPLAY set?); --headless runs without one\n");
+}
+
 // The end files show the program's last screen, not the text mode its Quit puts back.
 TEST_F(KorvantaProcess, TheEndFilesShowTheLastScreenBeforeTheQuit) {
     const Outcome r = run({"--dump", path("end.txt"), "--screenshot", path("end.png")},

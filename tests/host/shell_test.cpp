@@ -390,6 +390,42 @@ TEST(DosShell, CtrlCInterruptsTheShellsChildAndAWindowCloseHangsTheShellUp) {
     EXPECT_TRUE(ends(job, 10s)) << "the terminal's hang-up ends the shell's job too";
 }
 
+// The host ignores SIGPIPE and SIGXFSZ for itself and may block signals; a program started from
+// the shell sees none of that. A job that ignores the hang-up ends with the window all the same.
+TEST(DosShell, ItsChildrenStartWithDefaultSignalsAndAJobIgnoringTheHangUpEndsWithTheWindow) {
+    struct sigaction ignore {
+    }, pipe_before{}, size_before{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &pipe_before);
+    sigaction(SIGXFSZ, &ignore, &size_before);
+    sigset_t blocked, mask_before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &blocked, &mask_before);
+    Desk desk("/bin/sh");
+    desk.start();
+    desk.person.press(CTRL_D);
+    desk.person.then("shell line", Person::shows(SHELL_LINE));
+    desk.person.type("grep -E '^Sig(Blk|Ign)' /proc/self/status > signals\r");
+    desk.person.then("signals told", [&](pc::Machine&) {
+        return !test::read_file(desk.folder + "/d/SAMPLES/signals").empty();
+    });
+    desk.person.type("sh -c 'trap \"\" HUP; echo $$ > stubborn; exec sleep 60'\r");
+    desk.person.then("stubborn job running", [&](pc::Machine&) {
+        return !test::read_file(desk.folder + "/d/SAMPLES/stubborn").empty();
+    });
+    EXPECT_EQ(desk.run(), 0);
+    sigaction(SIGPIPE, &pipe_before, nullptr);
+    sigaction(SIGXFSZ, &size_before, nullptr);
+    sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+    EXPECT_EQ(desk.person.stuck(), "");
+    EXPECT_EQ(test::read_file(desk.folder + "/d/SAMPLES/signals"),
+              "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+    const pid_t job = std::stoi(test::read_file(desk.folder + "/d/SAMPLES/stubborn"));
+    // Before, the window waited 2 s for it and left it running.
+    EXPECT_TRUE(ends(job, 200ms)) << "the job that ignores the hang-up is ended with the shell";
+}
+
 TEST(DosShell, TheHostRunsTheShellForAHeadlessScript) {
     const std::string dir = test::make_temp_dir("korvanta-shell-process");
     std::ofstream(dir + "/script.txt") << "waittext Korvanta, V 2.00\n"

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -155,6 +158,29 @@ TEST(DosFindOrder, EntriesComeInTheHostListingsOrder) {
     EXPECT_EQ(pc::dos_read(handle, &first, 1), 1);
     EXPECT_EQ(first, 'a');
     pc::dos_close(handle);
+}
+
+}  // namespace
+
+namespace {
+
+// The place a search goes on from is no 16-bit count: a folder of more than 65 535 entries is found
+// to its last.
+TEST(DosFindLarge, EveryEntryOfAFolderBeyond65535IsFound) {
+    test::TempFolder c;
+    for (int i = 0; i < 65540; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%05d.612", i);
+        ::close(::open((c.path() / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    }
+    test::TestMachine t(test::drive_c(c));
+    std::vector<std::string> names = find_all("*.612", 0);
+    ASSERT_EQ(names.size(), 65540u);
+    EXPECT_EQ(names.back(), host_listing(c.path()).back()) << "the last the host lists";
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a name found twice";
+    EXPECT_EQ(names.front(), "00000.612");
+    EXPECT_EQ(names.back(), "65539.612");
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ int ChildProcess::wait(std::chrono::milliseconds limit) {
             pid_ = -1;
             return -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A millisecond: the window tests time a close by the end of the process.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -13,18 +13,29 @@
 
 namespace test {
 
-// An Xvfb server on a display number it picks itself; gone with the object.
+// An Xvfb server on a display number it picks itself, with openbox managing its windows as a
+// desktop's window manager does (when it is installed); gone with the object.
 class VirtualDisplay {
   public:
     explicit VirtualDisplay(const std::string& screen = "1024x768x24");
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
     const std::string& name() const { return name_; }  // ":N"; empty when the server did not start
-    // The environment a client on this display needs (DISPLAY, no sound card).
+    // The environment a client on this display needs (DISPLAY, no sound card, a folder of settings
+    // of its own, so that what a window remembers stays with this display).
     std::vector<std::string> environment() const;
+    const std::string& config_home() const { return config_home_; }
 
   private:
     std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> window_manager_;
     std::string name_;
+    std::string config_home_;
 };
+
+// xdotool's --name pattern for a window titled `title`, with or without what follows its " - ".
+std::string title_pattern(const std::string& title);
 
 // Runs xdotool on the display with `args` (no --window: its input goes through XTEST); its status.
 int xdotool(const VirtualDisplay& display, const std::vector<std::string>& args,
@@ -39,6 +50,15 @@ int focus_and_key(const VirtualDisplay& display, const std::string& title, const
 // Sends the window titled `title` a WM_DELETE_WINDOW message, as a window manager's close button
 // does; false when there is no such window.
 bool close_window(const VirtualDisplay& display, const std::string& title);
+
+// Where the window titled `title` is on the screen and its inside's size, as the X server has it.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+std::optional<Geometry> window_geometry(const VirtualDisplay& display, const std::string& title);
+// The whole title of the window whose title starts with `title`.
+std::optional<std::string> window_title(const VirtualDisplay& display, const std::string& title);
 
 // What a window manager reads of a window: its smallest size, and whether it carries an icon.
 struct WindowHints {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/virtual_display.h"
@@ -19,31 +20,7 @@ using namespace std::chrono_literals;
 
 constexpr int MODE_WIDTH = 640, MODE_HEIGHT = 350;
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Where the window is on the screen, as xdotool reports it.
-Geometry window_geometry(const test::VirtualDisplay& display, const std::string& dir) {
-    const std::string out = dir + "/geometry.txt";
-    test::ChildProcess tool(
-        {"xdotool", "search", "--sync", "--name", "^Korvanta$", "getwindowgeometry", "--shell"},
-        display.environment(), out);
-    tool.wait(30s);
-    Geometry g;
-    std::istringstream lines(test::read_file(out));
-    for (std::string line; std::getline(lines, line);) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string name = line.substr(0, eq);
-        const int value = std::stoi(line.substr(eq + 1));
-        if (name == "X") g.x = value;
-        if (name == "Y") g.y = value;
-        if (name == "WIDTH") g.width = value;
-        if (name == "HEIGHT") g.height = value;
-    }
-    return g;
-}
+using test::Geometry;
 
 // CPU time of a process so far, in clock ticks, from /proc/PID/stat (utime + stime).
 long cpu_ticks(pid_t pid) {
@@ -58,6 +35,27 @@ long cpu_ticks(pid_t pid) {
         if (i == 15) stime = std::stol(field);
     }
     return utime + stime;
+}
+
+// A click at a pixel of the screen, and what the screen shows once the program took it.
+struct Step {
+    const char* name;
+    int x, y;
+    const char* shown;
+};
+
+// The zoom and pan buttons, in an order that brings the view back to where it started.
+constexpr Step BUTTONS[] = {
+    {"zoom in", 11, 24, "Zoom: 200"},
+    {"pan right", 35, 24, "Start: 40 "},
+    {"pan left", 35, 45, "Start: 0 "},
+    {"zoom out", 11, 45, "Zoom: 100"},
+};
+
+// Script lines that dump DIR/NAME.txt once each step's text shows.
+void write_steps(std::ostream& script, const std::string& dir, const std::vector<Step>& steps) {
+    for (const Step& s : steps)
+        script << "waittext \"" << s.shown << "\" 20000\ndump " << dir << "/" << s.name << ".txt\n";
 }
 
 class WindowInput : public ::testing::Test {
@@ -93,6 +91,12 @@ class WindowInput : public ::testing::Test {
             0);
     }
     void release() { EXPECT_EQ(test::xdotool(display_, {"mouseup", "1"}), 0); }
+    // Press and release in one go, as fast as the X server takes them.
+    void quick_click(int screen_x, int screen_y) {
+        EXPECT_EQ(test::xdotool(display_, {"mousemove", std::to_string(screen_x), std::to_string(screen_y),
+                                           "click", "1"}),
+                  0);
+    }
     void click(const Geometry& g, int x, int y) {
         press(g, x, y);
         std::this_thread::sleep_for(200ms);
@@ -105,24 +109,16 @@ class WindowInput : public ::testing::Test {
 
 // Each step's dump appears once the screen shows what the click should have made of it.
 TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleeps) {
-    const struct Step {
-        const char* name;
-        int x, y;
-        const char* shown;
-    } steps[] = {
-        {"the title", 320, 175, "Zoom: 100"}, {"zoom in", 11, 24, "Zoom: 200"},
-        {"pan right", 35, 24, "Start: 40 "},  {"pan left", 35, 45, "Start: 0 "},
-        {"zoom out", 11, 45, "Zoom: 100"},
-    };
+    std::vector<Step> steps = {{"the title", 320, 175, "Zoom: 100"}};
+    steps.insert(steps.end(), std::begin(BUTTONS), std::end(BUTTONS));
     std::ofstream script(dir_ + "/script.txt");
     script << "waittext \"Korvanta, V 2.00\" 30000\ndump " << dir_ << "/ready.txt\n";
-    for (const Step& s : steps)
-        script << "waittext \"" << s.shown << "\" 20000\ndump " << dir_ << "/" << s.name << ".txt\n";
+    write_steps(script, dir_, steps);
     script.close();
     test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir_ + "/script.txt"}, display_.environment(),
                                 dir_ + "/out.txt", dir_ + "/err.txt");
     ASSERT_TRUE(test::wait_for_file(dir_ + "/ready.txt", 30s)) << test::read_file(dir_ + "/err.txt");
-    const Geometry g = window_geometry(display_, dir_);
+    const Geometry g = test::window_geometry(display_, "Korvanta").value_or(Geometry{});
     ASSERT_GT(g.width, 0);
 
     for (const Step& s : steps) {
@@ -147,6 +143,49 @@ TEST_F(WindowInput, HeldClicksOnTheTitleAndTheZoomButtonsAreTakenAndTheWaitSleep
             click(g, s.x, s.y);
         }
         EXPECT_TRUE(test::wait_for_file(done, 10s)) << test::read_file(dir_ + "/err.txt");
+    }
+    EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir_ + "/err.txt");
+}
+
+// A click whose press and release reach the window together is taken on each zoom and pan
+// button (it was lost most times: the program saw the button up before it looked). In a window
+// wider than 4:3, presses in the black bars beside the picture are not on the screen at all.
+TEST_F(WindowInput, QuickClicksOnTheZoomAndPanButtonsAreTakenAndPressesInTheBarsAreNot) {
+    std::ofstream script(dir_ + "/script.txt");
+    script << "waittext \"Korvanta, V 2.00\" 30000\ndump " << dir_ << "/ready.txt\n"
+           << "waitgone \"Korvanta, V 2.00\" 30000\ndump " << dir_ << "/desktop.txt\n"
+           << "wait 3000\ndump " << dir_ << "/bars.txt\n";
+    write_steps(script, dir_, std::vector<Step>(std::begin(BUTTONS), std::end(BUTTONS)));
+    script.close();
+    test::ChildProcess korvanta({KORVANTA_BINARY, "--script", dir_ + "/script.txt"}, display_.environment(),
+                                dir_ + "/out.txt", dir_ + "/err.txt");
+    ASSERT_TRUE(test::wait_for_file(dir_ + "/ready.txt", 30s)) << test::read_file(dir_ + "/err.txt");
+    EXPECT_EQ(test::xdotool(display_, {"search", "--sync", "--name", test::title_pattern("Korvanta"),
+                                       "windowsize", "--sync", "1000", "600"}),
+              0);
+    Geometry g;
+    for (int i = 0; i < 100 && !(g.width == 1000 && g.height == 600); ++i) {
+        std::this_thread::sleep_for(50ms);
+        g = test::window_geometry(display_, "Korvanta").value_or(Geometry{});
+    }
+    ASSERT_EQ(g.width, 1000);
+    for (int attempt = 0; attempt < 20 && !test::wait_for_file(dir_ + "/desktop.txt", 1s); ++attempt) {
+        const auto [x, y] = on_screen(g, 320, 175);
+        quick_click(x, y);
+    }
+    ASSERT_TRUE(test::wait_for_file(dir_ + "/desktop.txt", 1s));
+    // The picture is 800 wide in the middle of 1000: a bar of 100 on each side, level with Zoom In.
+    const int row = on_screen(g, 11, 24).second;
+    for (const int x : {g.x + 20, g.x + g.width - 20}) quick_click(x, row);
+    ASSERT_TRUE(test::wait_for_file(dir_ + "/bars.txt", 10s));
+    EXPECT_NE(test::read_file(dir_ + "/bars.txt").find("Zoom: 100"), std::string::npos)
+        << "a press in a bar zoomed";
+    for (const Step& s : BUTTONS) {
+        SCOPED_TRACE(s.name);
+        const auto [x, y] = on_screen(g, s.x, s.y);
+        quick_click(x, y);
+        EXPECT_TRUE(test::wait_for_file(dir_ + "/" + s.name + ".txt", 10s))
+            << test::read_file(dir_ + "/err.txt");
     }
     EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir_ + "/err.txt");
 }

@@ -20,113 +20,11 @@
 #include "host/png.h"
 #include "support/child_process.h"
 #include "support/virtual_display.h"
+#include "window/window_run.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// The window at 1280 x 960 shows the 640 x 350 screen at 2 x 960/350.
-constexpr int WINDOW_WIDTH = 1280, WINDOW_HEIGHT = 960;
-constexpr int MODE_HEIGHT = 350;
-// Loose enough for a sanitized build on a machine busy with the whole suite; unloaded, the release
-// build ends within 100 ms.
-constexpr auto END_LIMIT = 5s;
-const std::string TITLE = "Korvanta";
-
-// How a test ends a run: the window's close button, or SIGTERM.
-enum class CloseBy { Button, Sigterm };
-
-const char* name_of(CloseBy by) {
-    return by == CloseBy::Button ? "the close button" : "SIGTERM";
-}
-
-class WindowRun : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!test::on_path("Xvfb") || !test::on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
-        display_ = std::make_unique<test::VirtualDisplay>("1280x960x24");
-        ASSERT_FALSE(display_->name().empty());
-        dir_ = test::make_temp_dir("korvanta-window-input");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-    // Starts the window with `script` beside it, sized to 1280 x 960 at the screen's corner.
-    std::unique_ptr<test::ChildProcess> start(std::vector<std::string> args, const std::string& script,
-                                              std::vector<std::string> env = {}) {
-        for (const char* marker : {"title.txt", "desktop-start.txt"}) std::filesystem::remove(path(marker));
-        std::ofstream(path("script.txt")) << script;
-        args.insert(args.begin(), {KORVANTA_BINARY, "--script", path("script.txt")});
-        std::vector<std::string> all = display_->environment();
-        all.insert(all.end(), env.begin(), env.end());
-        auto run = std::make_unique<test::ChildProcess>(args, all, path("out.txt"), path("err.txt"));
-        EXPECT_EQ(test::xdotool(*display_, {"search", "--sync", "--name", "^" + TITLE + "$", "windowsize",
-                                            "--sync", std::to_string(WINDOW_WIDTH),
-                                            std::to_string(WINDOW_HEIGHT), "windowmove", "--sync", "0", "0"}),
-                  0);
-        return run;
-    }
-
-    // The script's way to the desktop, a second's pause on it to be drawn. The test takes the title
-    // away with leave_title, as a person presses a key once the title shows, and again when the
-    // first came too early for it.
-    std::string to_desktop() const {
-        return "waittext Korvanta, V 2.00 30000\ndump " + path("title.txt") +
-               "\nwaitgone Korvanta, V 2.00 30000\ndump " + path("desktop-start.txt") + "\nwait 1000\n";
-    }
-    void leave_title() {
-        ASSERT_TRUE(shown("title.txt")) << test::read_file(path("err.txt"));
-        EXPECT_TRUE(until_shown(click(12, 40), "desktop-start.txt", 3s));
-    }
-
-    bool shown(const std::string& marker, std::chrono::milliseconds limit = 30s) {
-        return test::wait_for_file(path(marker), limit);
-    }
-
-    // The middle of a text cell, in pixels of the X screen.
-    static std::vector<std::string> cell(int row, int col) {
-        return {std::to_string((col * 8 + 4) * WINDOW_WIDTH / 640),
-                std::to_string((row * 14 + 7) * WINDOW_HEIGHT / MODE_HEIGHT)};
-    }
-    // A click of a tenth of a second, as a hand gives it, on a text cell.
-    static std::vector<std::string> click(int row, int col) {
-        std::vector<std::string> actions = {"mousemove"};
-        for (const std::string& c : cell(row, col)) actions.push_back(c);
-        actions.insert(actions.end(), {"mousedown", "1", "sleep", "0.1", "mouseup", "1"});
-        return actions;
-    }
-    int pointer(const std::vector<std::string>& actions) { return test::xdotool(*display_, actions); }
-
-    // Until `marker` shows: `actions` again and again, as a hand tries once more when a screen
-    // was not yet ready for it.
-    bool until_shown(const std::vector<std::string>& actions, const std::string& marker,
-                     std::chrono::milliseconds each = 1s) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            EXPECT_EQ(pointer(actions), 0);
-            if (shown(marker, each)) return true;
-        }
-        return false;
-    }
-
-    // Ends the run as `by` says; its status, and how long it took to end.
-    int close_run(test::ChildProcess& run, CloseBy by, std::chrono::milliseconds& took) {
-        const auto at = std::chrono::steady_clock::now();
-        if (by == CloseBy::Button)
-            EXPECT_TRUE(test::close_window(*display_, TITLE));
-        else
-            kill(run.pid(), SIGTERM);
-        const int status = run.wait(END_LIMIT + 5s);
-        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - at);
-        std::printf("ended %lld ms after %s\n", static_cast<long long>(took.count()), name_of(by));
-        return status;
-    }
-
-    std::unique_ptr<test::VirtualDisplay> display_;
-    std::string dir_;
-};
+using namespace window_test;
 
 // For a headless run, where the script's key comes when the title waits for it.
 constexpr const char* AT_DESKTOP =
@@ -226,32 +124,37 @@ TEST_F(WindowRun, TheCloseButtonAndSigtermEndAFetchAtOnce) {
     }
 }
 
-// The close button wherever the program waits: the run ends at once, status 0, through the Quit.
+// The close button wherever the program waits, and SIGTERM at the title and in a menu: the run
+// ends at once, status 0, through the Quit.
 TEST_F(WindowRun, TheCloseButtonEndsTheRunWhereverTheProgramWaits) {
     struct Place {
         const char* name;
         std::string steps;  // from the desktop to the place, the last a waittext; empty: the title
+        bool sigterm_too;
     };
     const Place places[] = {
-        {"the title", ""},
-        {"a menu", "key alt+f\nwaittext Quit Program\n"},
-        {"a message box", "key ctrl+a\nwaittext \" CONNECTED AT CH 1 \" 30000\n"},
-        {"the file selector", "key ctrl+l\nwaittext DIRECTORY\n"},
-        {"the name prompt", "key ctrl+s\nwaittext Enter Filename for Storage:\n"},
-        {"the shell", "key ctrl+d\nwaittext Shelling to DOS\n"},
+        {"the title", "", true},
+        {"a menu", "key alt+f\nwaittext Quit Program\n", true},
+        {"a message box", "key ctrl+a\nwaittext \" CONNECTED AT CH 1 \" 30000\n", false},
+        {"the file selector", "key ctrl+l\nwaittext DIRECTORY\n", false},
+        {"the name prompt", "key ctrl+s\nwaittext Enter Filename for Storage:\n", false},
+        {"the shell", "key ctrl+d\nwaittext Shelling to DOS\n", false},
     };
     for (const Place& place : places) {
-        std::filesystem::remove(path("there.txt"));
-        const std::string way =
-            place.steps.empty() ? "waittext Korvanta, V 2.00 30000\n" : to_desktop() + place.steps;
-        auto run = start({}, way + "dump " + path("there.txt") + "\nwait 60000\n", {"COMSPEC=/bin/sh"});
-        if (!place.steps.empty()) leave_title();
-        ASSERT_TRUE(shown("there.txt")) << place.name << test::read_file(path("err.txt"));
-        std::this_thread::sleep_for(300ms);
-        std::chrono::milliseconds took{};
-        EXPECT_EQ(close_run(*run, CloseBy::Button, took), 0)
-            << place.name << test::read_file(path("err.txt"));
-        EXPECT_LT(took, END_LIMIT) << place.name;
+        for (const CloseBy by : {CloseBy::Button, CloseBy::Sigterm}) {
+            if (by == CloseBy::Sigterm && !place.sigterm_too) continue;
+            std::filesystem::remove(path("there.txt"));
+            const std::string way =
+                place.steps.empty() ? "waittext Korvanta, V 2.00 30000\n" : to_desktop() + place.steps;
+            auto run = start({}, way + "dump " + path("there.txt") + "\nwait 60000\n", {"COMSPEC=/bin/sh"});
+            if (!place.steps.empty()) leave_title();
+            ASSERT_TRUE(shown("there.txt")) << place.name << test::read_file(path("err.txt"));
+            std::this_thread::sleep_for(300ms);
+            std::chrono::milliseconds took{};
+            std::printf("%s: ", place.name);
+            EXPECT_EQ(close_run(*run, by, took), 0) << place.name << test::read_file(path("err.txt"));
+            EXPECT_LT(took, END_LIMIT) << place.name;
+        }
     }
 }
 
@@ -324,57 +227,92 @@ INSTANTIATE_TEST_SUITE_P(Closes, WindowSend, ::testing::Values(CloseBy::Sigterm,
 
 struct Scale {
     const char* name;
-    bool blends_columns;  // a column shows colours the program never drew
-    int blended_rows;     // at most, rows with such colours; -1: no bound
+    int width, height;       // of the window
+    bool blends_columns;     // a column shows colours the program never drew
+    int most_blended_rows;   // rows with such colours; -1: no bound
+    bool lone_blended_rows;  // no two such rows touch: one at most where two source rows meet
 };
 
 void PrintTo(const Scale& scale, std::ostream* out) {
-    *out << scale.name;
+    *out << scale.name << " " << scale.width << "x" << scale.height;
 }
 
 class WindowScale : public WindowRun, public ::testing::WithParamInterface<Scale> {};
 
-// The desktop as the X server shows it at 1280 x 960, against the colours of the program's own
-// picture: nearest shows only those; sharp doubles every column exactly and blends at most one
-// row where two source rows meet; linear blends columns too, which shows the checks can see it.
+// The desktop as the X server shows it, against the colours of the program's own picture: nearest
+// shows only those; sharp repeats every column exactly where the window is a whole multiple wide
+// and blends at most one screen row where two source rows meet; linear blends columns too, which
+// shows the checks can see it. The bars of a window wider than 4:3 are left out.
 TEST_P(WindowScale, TheWindowShowsThePicturesColoursAsTheScalingPromises) {
     const Scale scale = GetParam();
-    auto run = start({"--scale", scale.name}, to_desktop() + "wait 500\nscreenshot " + path("own.png") +
-                                                  "\ndump " + path("desktop.txt") + "\nwait 60000\n");
+    auto run = start({"--scale", scale.name},
+                     to_desktop() + "wait 500\nscreenshot " + path("own.png") + "\ndump " +
+                         path("desktop.txt") + "\nwait 60000\n",
+                     {}, {scale.width, scale.height});
     leave_title();
     ASSERT_TRUE(shown("desktop.txt")) << test::read_file(path("err.txt"));
     std::this_thread::sleep_for(500ms);
     const std::optional<pc::Frame> window = test::capture_window(*display_, TITLE);
     const std::optional<pc::Frame> own = host::read_png(path("own.png"));
     ASSERT_TRUE(window && own);
-    ASSERT_EQ(window->width, WINDOW_WIDTH);
-    ASSERT_EQ(window->height, WINDOW_HEIGHT);
+    ASSERT_EQ(window->width, scale.width);
+    ASSERT_EQ(window->height, scale.height);
     const std::set<uint32_t> drawn(own->pixels.begin(), own->pixels.end());
     EXPECT_LE(drawn.size(), 16u);
-    int blended_rows = 0;
-    bool columns_paired = true;
+    const int picture_width = std::min(scale.width, scale.height * 4 / 3);
+    const int left = (scale.width - picture_width) / 2;
+    const int factor = picture_width % MODE_WIDTH == 0 ? picture_width / MODE_WIDTH : 0;
+    // A row is blended where a pixel shows a colour never drawn though its neighbourhood in the
+    // source is one colour across: no smoothing of columns can have made it.
+    const auto source = [&](int x, int y) {
+        return own->pixels[static_cast<size_t>(std::clamp(y, 0, MODE_HEIGHT - 1)) * MODE_WIDTH +
+                           std::clamp(x, 0, MODE_WIDTH - 1)];
+    };
+    const auto flat_across = [&](int x, int y) {
+        const int sx = (2 * (x - left) + 1) * MODE_WIDTH / (2 * picture_width);
+        const int sy = (2 * y + 1) * MODE_HEIGHT / (2 * scale.height);
+        for (int r = sy - 2; r <= sy + 2; ++r)
+            for (int c = sx - 2; c <= sx + 2; ++c)
+                if (source(c, r) != source(sx, r)) return false;
+        return true;
+    };
+    int blended_rows = 0, touching = 0;
+    bool columns_repeated = true, last_blended = false;
     for (int y = 0; y < window->height; ++y) {
-        const uint32_t* row = &window->pixels[static_cast<size_t>(y) * WINDOW_WIDTH];
+        const uint32_t* row = &window->pixels[static_cast<size_t>(y) * scale.width + left];
         bool blended = false;
-        for (int x = 0; x < WINDOW_WIDTH; ++x) {
-            blended = blended || !drawn.count(row[x]);
-            columns_paired = columns_paired && (x % 2 == 0 || row[x] == row[x - 1]);
+        for (int x = 0; x < picture_width; ++x) {
+            blended = blended || (!drawn.count(row[x]) && flat_across(x + left, y));
+            if (factor > 0) columns_repeated = columns_repeated && (x % factor == 0 || row[x] == row[x - 1]);
         }
         blended_rows += blended;
+        touching += blended && last_blended;
+        last_blended = blended;
     }
-    EXPECT_EQ(!columns_paired, scale.blends_columns);
-    if (scale.blended_rows >= 0) {
-        EXPECT_LE(blended_rows, scale.blended_rows);
+    if (factor > 0) {
+        EXPECT_EQ(!columns_repeated, scale.blends_columns);
     }
-    std::printf("%s: %d of %d rows show blended colours\n", scale.name, blended_rows, WINDOW_HEIGHT);
+    if (scale.most_blended_rows >= 0) {
+        EXPECT_LE(blended_rows, scale.most_blended_rows);
+    }
+    if (scale.lone_blended_rows) {
+        EXPECT_EQ(touching, 0);
+    }
+    std::printf("%s at %dx%d: %d of %d rows show blended colours, %d of them next to another\n", scale.name,
+                scale.width, scale.height, blended_rows, scale.height, touching);
     EXPECT_EQ(run->wait(0ms), -1);
 }
 
+// 349 places where two of the 350 source rows meet.
 INSTANTIATE_TEST_SUITE_P(Scalings, WindowScale,
-                         ::testing::Values(Scale{"nearest", false, 0}, Scale{"sharp", false, MODE_HEIGHT},
-                                           Scale{"linear", true, -1}),
+                         ::testing::Values(Scale{"nearest", 1280, 960, false, 0, true},
+                                           Scale{"sharp", 960, 720, true, 349, true},
+                                           Scale{"sharp", 1280, 960, false, 349, true},
+                                           Scale{"sharp", 1920, 1080, true, 349, true},
+                                           Scale{"linear", 1280, 960, true, -1, false}),
                          [](const ::testing::TestParamInfo<Scale>& scale) {
-                             return std::string(scale.param.name);
+                             return std::string(scale.param.name) + "_" + std::to_string(scale.param.width) +
+                                    "x" + std::to_string(scale.param.height);
                          });
 
 }  // namespace

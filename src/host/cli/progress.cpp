@@ -35,6 +35,7 @@ Progress::Style Progress::style_for_stderr(bool quiet) {
 }
 
 void Progress::update(uint64_t done, pc::Nanoseconds now) {
+    counted_ = done;
     if (!started_) {
         started_ = true;
         start_ = now;
@@ -47,7 +48,10 @@ void Progress::update(uint64_t done, pc::Nanoseconds now) {
 
 void Progress::finish(bool done, pc::Nanoseconds now) {
     if (style_ == Style::Quiet || !started_) return;
-    if (done) draw(total_, now);
+    if (done) {
+        total_ = std::max(total_, counted_);
+        draw(total_, now);
+    }
     if (style_ == Style::Bar) std::fputc('\n', out_);
     std::fflush(out_);
 }
@@ -74,16 +78,23 @@ void Progress::draw(uint64_t done, pc::Nanoseconds now) {
 
 void ProgressLink::send(uint8_t byte, pc::Nanoseconds now) {
     link_.send(byte, now);
-    if (count_ == Count::Sent) progress_.update(++bytes_, now);
+    crossed_ = std::max(crossed_, now);
+    if (count_ == Count::Sent || count_ == Count::Both) progress_.update(++bytes_, now);
 }
 
 void ProgressLink::receive(std::vector<uint8_t>& out, pc::Nanoseconds now) {
     const size_t before = out.size();
     link_.receive(out, now);
-    if (count_ == Count::Received && out.size() > before) {
+    if (out.size() == before) return;
+    crossed_ = std::max(crossed_, now);
+    if (count_ == Count::Both) {
         bytes_ += out.size() - before;
         progress_.update(bytes_, now);
     }
+}
+
+void ProgressLink::wait_for_the_wire(pc::Clock& clock) const {
+    clock.wait_until(std::max(clock.now(), crossed_));
 }
 
 }  // namespace host

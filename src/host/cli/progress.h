@@ -21,7 +21,8 @@ class Progress {
     static Style style_for_stderr(bool quiet);
 
     void update(uint64_t done, pc::Nanoseconds now);
-    // Ends the bar's line; a transfer that went shows 100 % first.
+    // Ends the bar's line; a transfer that went shows 100 % first, with the bytes it counted when
+    // they were more than the total (a fetch in smaller blocks).
     void finish(bool done, pc::Nanoseconds now);
 
   private:
@@ -29,6 +30,7 @@ class Progress {
 
     std::string what_;
     uint64_t total_;
+    uint64_t counted_ = 0;
     Style style_;
     std::FILE* out_;
     bool started_ = false;
@@ -37,11 +39,11 @@ class Progress {
     int next_line_ = 10;  // the percent of the next line
 };
 
-// The cable with a byte count on it: the bytes going out, or the bytes coming in, are the
+// The cable with a byte count on it: the bytes going out, or those crossing both ways, are the
 // transfer's progress.
 class ProgressLink final : public pc::MidiLink {
   public:
-    enum class Count { Sent, Received };
+    enum class Count { Sent, Both };
     ProgressLink(pc::MidiLink& link, Progress& progress, Count count)
         : link_(link), progress_(progress), count_(count) {}
     void send(uint8_t byte, pc::Nanoseconds now) override;
@@ -50,12 +52,16 @@ class ProgressLink final : public pc::MidiLink {
     bool ready() const override { return link_.ready(); }
     int descriptor() const override { return link_.descriptor(); }
     void before_wait() override { link_.before_wait(); }
+    // The end of a transfer on the host: no sooner than its last byte has crossed the wire, nor
+    // than the machine's time, which may run a slice ahead of the host's.
+    void wait_for_the_wire(pc::Clock& clock) const;
 
   private:
     pc::MidiLink& link_;
     Progress& progress_;
     Count count_;
     uint64_t bytes_ = 0;
+    pc::Nanoseconds crossed_ = 0;  // when the last byte counted had crossed the wire
 };
 
 }  // namespace host

@@ -8,14 +8,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "frame/subcommand_entry.h"
 #include "host/cli/subcommands.h"
 #include "host/host_wait.h"
 #include "host/links/stream_link.h"
+#include "host/outputs.h"
 #include "host/signals.h"
-#include "host/sound/sdl_beep.h"
 #include "pc/dos.h"
 #include "pc/sound_service.h"
 
@@ -151,8 +152,8 @@ Session::~Session() {
     machine_.sound().set_codecs(nullptr);
 }
 
-void Session::LineWait::wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) {
-    wait_readable(clock, deadline, {line});
+void Session::LineWait::wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) {
+    wait_readable(clock, deadline, {lines.midi});
 }
 
 std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_midi, std::string& error) {
@@ -243,7 +244,14 @@ std::string Session::write(const std::string& target) {
 }
 
 bool Session::listen() {
-    SdlBeep output;
+    std::unique_ptr<SoundOutput> loaded;
+    try {
+        loaded = open_sound_output();
+    } catch (const std::runtime_error& e) {
+        tell(line_.files[0] + ": " + e.what());
+        return false;
+    }
+    SoundOutput& output = *loaded;
     machine_.set_audio(&output);
     const int played = subcommand_play();
     machine_.set_audio(nullptr);
@@ -300,6 +308,7 @@ bool Session::with_progress(Progress& progress, ProgressLink::Count count, int (
         }
     } restore{*this, progress};
     restore.ok = step();
+    if (restore.ok) counted.wait_for_the_wire(machine_.clock());
     return restore.ok;
 }
 

@@ -72,7 +72,7 @@ class Session {
       public:
         void pump(pc::Machine&) override {}
         pc::Nanoseconds next_pump(pc::Nanoseconds) const override { return UINT64_MAX; }
-        void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override;
+        void wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) override;
     };
 
     Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLink link);

@@ -27,8 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The settings dump and the wave dump, as a .SYX file holds them: a send's bytes, about a fetch's.
-constexpr uint64_t TRANSFER_BYTES = 64590;
+// What crosses the wire: a send's settings and wave dumps; a fetch's requests and handshakes out
+// (889 bytes) and its dumps in (65465).
+constexpr uint64_t SEND_BYTES = 64590, FETCH_BYTES = 66354;
 // The samples of the S612's store.
 constexpr uint32_t STORE_SAMPLES = 32256;
 
@@ -77,12 +78,11 @@ bool write_file(Session& s, const std::string& file) {
 
 // A transfer with its progress; false, told, when it failed.
 bool transfer(Session& s, const std::string& file, bool sending) {
-    Progress progress(sending ? "send" : "fetch", TRANSFER_BYTES, Progress::style_for_stderr(s.line().quiet),
-                      stderr);
+    Progress progress(sending ? "send" : "fetch", sending ? SEND_BYTES : FETCH_BYTES,
+                      Progress::style_for_stderr(s.line().quiet), stderr);
     const Session::LineMark mark = s.line_mark();
-    const bool ok =
-        s.with_progress(progress, sending ? ProgressLink::Count::Sent : ProgressLink::Count::Received,
-                        sending ? subcommand_send : subcommand_fetch);
+    const bool ok = s.with_progress(progress, sending ? ProgressLink::Count::Sent : ProgressLink::Count::Both,
+                                    sending ? subcommand_send : subcommand_fetch);
     const std::string trouble = s.line_trouble(mark, sending);
     if (!ok || !trouble.empty()) fail(file, trouble.empty() ? subcommand_reason() : trouble);
     return ok && trouble.empty();

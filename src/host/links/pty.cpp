@@ -74,7 +74,8 @@ ssize_t read_into(int fd, Peer& peer, pc::Clock& clock) {
     if (n <= 0) return -1;
     const pc::Nanoseconds now = clock.now();
     for (ssize_t i = 0; i < n; ++i) {
-        peer.last_arrival = std::max(now, peer.last_arrival + peer.byte_time);
+        // A byte read on an idle line began to cross it no sooner than now.
+        peer.last_arrival = std::max(now, peer.last_arrival) + peer.byte_time;
         peer.link.send(buffer[i], peer.last_arrival);
     }
     return n;

@@ -28,8 +28,8 @@ struct Pty {
 // A new pseudo-terminal in raw mode; nullopt with a one-line error when none can be had.
 std::optional<Pty> open_pty(std::string& error);
 
-// Serves `peer` on `fd`: every byte read is handed to it as arrived now, or `byte_time` after the
-// one before if that is later (as the wire delivers them), and every byte it has due is written
+// Serves `peer` on `fd`: every byte read is handed to it as arrived `byte_time` after now, or after
+// the one before if that is later (as the wire delivers them), and every byte it has due is written
 // when it is due, a slice at a time. Returns when the other side has closed the line.
 void serve_peer(int fd, pc::MidiLink& peer, pc::Nanoseconds byte_time, pc::Clock& clock);
 

@@ -114,8 +114,8 @@ pc::Nanoseconds ScriptRunner::next_pump(pc::Nanoseconds now) const {
     return finished_ ? NEVER : std::max(now, resume_);
 }
 
-void ScriptRunner::wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) {
-    wait_readable(clock, deadline, {line});
+void ScriptRunner::wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) {
+    wait_readable(clock, deadline, {lines.midi, lines.terminal});
 }
 
 std::optional<pc::Nanoseconds> ScriptRunner::step(const ScriptCommand& c, pc::Machine& m,

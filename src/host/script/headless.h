@@ -30,7 +30,7 @@ class ScriptRunner final : public pc::Input {
 
     void pump(pc::Machine& machine) override;
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
-    void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override;
+    void wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) override;
 
     // How `drop PATH` hands the file over: by default straight to the sound file service, in
     // the window build through the window's own events.

@@ -16,9 +16,10 @@ namespace host {
 namespace {
 
 constexpr int EXEC_FAILED = 127;
-// A hung-up shell ends at once; one that ignores the hang-up is killed after this.
-constexpr int HANG_UP_PATIENCE_MS = 2000;
-constexpr timespec REAP_POLL = {0, 10'000'000};
+// A hung-up shell ends at once; one that ignores the hang-up is killed after this, well inside
+// the time a closed window has to end in.
+constexpr int HANG_UP_PATIENCE_MS = 20;
+constexpr timespec REAP_POLL = {0, 1'000'000};
 // Where the C library looks for a program when there is no PATH.
 constexpr const char* DEFAULT_PATH = "/bin:/usr/bin";
 
@@ -35,15 +36,25 @@ bool is_executable_file(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
+// Every disposition back to the default and nothing blocked, whatever the host set for itself
+// (it ignores SIGPIPE and SIGXFSZ): the program starts as from a login.
+void default_signals() {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    for (int s = 1; s < NSIG; ++s) {
+        if (s != SIGKILL && s != SIGSTOP) sigaction(s, &plain, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Between fork and exec: async-signal-safe calls only. An exec that fails tells its errno on
 // `report`, which the exec closes when it succeeds.
 [[noreturn]] void exec_child(const char* path, char* const* argv, char* const* envp, const char* cwd,
                              int report) {
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD})
-        signal(s, SIG_DFL);
+    default_signals();
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // none of our own files reach it
     if (cwd[0] != '\0' && chdir(cwd) != 0) {
         // It starts where we are.
@@ -64,13 +75,23 @@ bool exec_went_through(int report) {
     return n == 0;
 }
 
-void reap_patiently(pid_t pid) {
-    for (int waited = 0; waited < HANG_UP_PATIENCE_MS; waited += 10) {
-        if (waitpid(pid, nullptr, WNOHANG) != 0) return;
+// The shell's own process group and the one in the terminal's foreground (a job it started).
+void signal_groups(pid_t shell, pid_t foreground, int number) {
+    kill(-shell, number);
+    if (foreground > 0 && foreground != shell) kill(-foreground, number);
+}
+
+// What ignores the hang-up is killed, so the window closes in its time whatever the shell runs.
+void end_groups(pid_t shell, pid_t foreground) {
+    for (int waited = 0; waited < HANG_UP_PATIENCE_MS; ++waited) {
+        if (waitpid(shell, nullptr, WNOHANG) != 0) {
+            if (foreground > 0 && foreground != shell) kill(-foreground, SIGKILL);
+            return;
+        }
         nanosleep(&REAP_POLL, nullptr);
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    signal_groups(shell, foreground, SIGKILL);
+    waitpid(shell, nullptr, 0);
 }
 
 }  // namespace
@@ -120,9 +141,10 @@ PtyChild::PtyChild(const ChildStart& start) {
 
 PtyChild::~PtyChild() {
     const bool running = started() && !exit_status();
-    if (running) kill(pid_, SIGHUP);
+    const pid_t foreground = master_ >= 0 ? tcgetpgrp(master_) : -1;
+    if (running) signal_groups(pid_, foreground, SIGHUP);
     if (master_ >= 0) close(master_);
-    if (running) reap_patiently(pid_);
+    if (running) end_groups(pid_, foreground);
 }
 
 std::optional<int> PtyChild::exit_status() {

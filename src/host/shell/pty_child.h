@@ -25,7 +25,8 @@ class PtyChild {
   public:
     // started() tells whether it runs: false when no terminal could be had or the exec failed.
     explicit PtyChild(const ChildStart& start);
-    // A child still running is hung up (SIGHUP, the terminal closed) and waited for.
+    // A child still running is hung up (SIGHUP to its process group and the terminal's foreground
+    // job, the terminal closed) and waited for; what ignores that is killed within 20 ms.
     ~PtyChild();
     PtyChild(const PtyChild&) = delete;
     PtyChild& operator=(const PtyChild&) = delete;

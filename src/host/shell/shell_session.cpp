@@ -22,11 +22,9 @@ namespace host {
 
 namespace {
 
-// One turn of the session: the PC runs for this long, then the terminal waits as long for output.
-// It bounds how late a key or a line of output shows.
-constexpr int TURN_MS = 5;
-constexpr pc::Nanoseconds TURN = TURN_MS * pc::NS_PER_MS;
-constexpr timespec TURN_SLEEP = {0, TURN_MS * 1'000'000};
+// On the virtual clock the idle wait sleeps for nothing, so the terminal is waited on this long.
+constexpr int VIRTUAL_TURN_MS = 5;
+constexpr timespec HUNG_UP_SLEEP = {0, VIRTUAL_TURN_MS * 1'000'000};
 // Output taken in one turn at most, so a program that writes without pause cannot starve the PC.
 constexpr size_t OUTPUT_PER_TURN = 64 * 1024;
 // What libvterm renders; xterm's terminal description fits it best.
@@ -80,11 +78,11 @@ void write_now(int fd, std::string_view bytes) {
     }
 }
 
-// Waits up to a turn for output and feeds what came; true when something did.
-bool take_output(int fd, TextTerminal& terminal) {
+// Feeds what output waits, after up to `wait_ms` for some; true when something came.
+bool take_output(int fd, TextTerminal& terminal, int wait_ms) {
     pollfd p = {fd, POLLIN, 0};
-    const int ready = poll(&p, 1, TURN_MS);
-    if (ready > 0 && !(p.revents & POLLIN)) nanosleep(&TURN_SLEEP, nullptr);  // hung up: it is ending
+    const int ready = poll(&p, 1, wait_ms);
+    if (ready > 0 && !(p.revents & POLLIN)) nanosleep(&HUNG_UP_SLEEP, nullptr);  // hung up: it is ending
     if (ready <= 0 || !(p.revents & POLLIN)) return false;
     char buffer[4096];
     size_t taken = 0;
@@ -98,6 +96,15 @@ bool take_output(int fd, TextTerminal& terminal) {
     return taken > 0;
 }
 
+// While the child runs its terminal wakes the machine's idle waits, as the X connection does.
+struct TerminalLine {
+    TerminalLine(pc::Machine& machine, int fd) : machine_(machine) { machine_.set_terminal_line(fd); }
+    ~TerminalLine() { machine_.set_terminal_line(-1); }
+    TerminalLine(const TerminalLine&) = delete;
+    TerminalLine& operator=(const TerminalLine&) = delete;
+    pc::Machine& machine_;
+};
+
 int run_session(pc::Machine& machine, PtyChild& child) {
     // A child runs with interrupts on, whatever the flag was at the call; the return from DOS puts
     // the caller's flag back.
@@ -106,11 +113,13 @@ int run_session(pc::Machine& machine, PtyChild& child) {
                           [&child](std::string_view bytes) { write_now(child.terminal(), bytes); });
     terminal.take_screen(machine);
     terminal.show(machine);
+    const TerminalLine line(machine, child.terminal());
+    const int wait_ms = machine.clock().is_virtual() ? VIRTUAL_TURN_MS : 0;
     for (;;) {
-        machine.idle(machine.clock().now() + TURN);
+        machine.idle();
         while (!machine.keyboard().empty()) terminal.key(machine.keyboard().take());
         if (const std::optional<int> status = child.exit_status()) return *status;
-        if (take_output(child.terminal(), terminal)) terminal.show(machine);
+        if (take_output(child.terminal(), terminal, wait_ms)) terminal.show(machine);
     }
 }
 

@@ -12,16 +12,21 @@ constexpr int16_t AMPLITUDE = 4000;
 
 }  // namespace
 
-SdlBeep::SdlBeep() : started_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
-
 SdlBeep::~SdlBeep() {
     if (device_) SDL_CloseAudioDevice(device_);
     stop();
     if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// SDL's audio starts at the first sound, not with the window: its start-up and its threads (ALSA
+// watches for devices coming and going) cost a close that never made a sound nothing.
+bool SdlBeep::start() {
+    if (!started_) started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return started_;
+}
+
 void SdlBeep::beep(unsigned frequency_hz, unsigned duration_ms) {
-    if (!started_ || frequency_hz == 0) return;
+    if (frequency_hz == 0 || !start()) return;
     if (!device_) {
         SDL_AudioSpec want{};
         want.freq = SAMPLE_RATE;
@@ -46,7 +51,7 @@ void SdlBeep::beep(unsigned frequency_hz, unsigned duration_ms) {
 // SDL converts to what the device takes: the values go out at their own rate.
 bool SdlBeep::play(const std::vector<int16_t>& values, unsigned rate) {
     stop();
-    if (!started_) return false;
+    if (!start()) return false;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(rate);
     want.format = AUDIO_S16SYS;

@@ -13,7 +13,7 @@ namespace host {
 
 class SdlBeep final : public pc::Audio {
   public:
-    SdlBeep();
+    SdlBeep() = default;
     ~SdlBeep() override;
     SdlBeep(const SdlBeep&) = delete;
     SdlBeep& operator=(const SdlBeep&) = delete;
@@ -26,6 +26,8 @@ class SdlBeep final : public pc::Audio {
     void settle();
 
   private:
+    bool start();
+
     bool started_ = false;
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 0;

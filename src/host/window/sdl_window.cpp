@@ -1,17 +1,19 @@
 #include "host/window/sdl_window.h"
 
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_wait.h"
+#include "host/window/key_overlay.h"
 #include "host/window/window_icon.h"
+#include "host/window/x11_connection.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
+#include "pc/fonts.h"
 #include "pc/mouse_driver.h"
 #include "pc/sound_service.h"
 
@@ -19,34 +21,33 @@ namespace host {
 
 namespace {
 
-constexpr const char* TITLE = "Korvanta";
-
-constexpr int INITIAL_WIDTH = 960;
-constexpr int INITIAL_HEIGHT = 720;
 constexpr int MINIMUM_WIDTH = 640;
 constexpr int MINIMUM_HEIGHT = 480;
 // Host events are looked at this often while the program is busy; while it idles, the waits take
 // them as they come and the pump is only a safety net. Both count from the last pump.
 constexpr pc::Nanoseconds PUMP_PERIOD = 5 * pc::NS_PER_MS;
 constexpr pc::Nanoseconds IDLE_PUMP_PERIOD = 50 * pc::NS_PER_MS;
-
-// The largest 4:3 rectangle in the middle of a w x h area.
-SDL_Rect letterbox(int w, int h) {
-    if (w * 3 > h * 4) {
-        const int width = h * 4 / 3;
-        return {(w - width) / 2, 0, width, h};
-    }
-    const int height = w * 3 / 4;
-    return {0, (h - height) / 2, w, height};
-}
-
-bool is_fullscreen_key(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode k = key.keysym.sym;
-    return (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
-}
+// Room for the frame a window manager puts around the window, on top of its inside.
+constexpr int FRAME_ALLOWANCE = 64;
+constexpr int CELL_HEIGHT_14 = 14, CELL_HEIGHT_8 = 8, TALL_SCREEN = 350;
 
 [[noreturn]] void sdl_failure(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+[[noreturn]] void no_display() {
+    throw std::runtime_error(
+        "no display to open the window on (is DISPLAY set?); --headless runs without one");
+}
+
+// With neither an X display nor a Wayland one named there is nothing to open a window on, and
+// SDL's look for one only prints its own complaints first.
+void refuse_missing_display() {
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || value[0] == '\0';
+    };
+    if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) no_display();
 }
 
 // With no display to reach, SDL falls back to drawing off screen: a window nobody could see or
@@ -55,28 +56,63 @@ void refuse_invisible_window() {
     const std::string driver = SDL_GetCurrentVideoDriver();
     if (std::getenv("SDL_VIDEODRIVER") || (driver != "offscreen" && driver != "dummy")) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error(
-        "no display to open the window on (is DISPLAY set?); --headless runs without one");
+    no_display();
 }
 
-// The X server's connection, which turns readable when an event comes; -1 on another video driver.
-int event_descriptor(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-    return ConnectionNumber(info.info.x11.display);
+SDL_Rect work_area() {
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
+    return area;
+}
+
+// A place remembered on a screen that has since gone is no place to open at.
+bool on_desktop(const WindowMemory& m, const SDL_Rect& area) {
+    return m.x >= area.x && m.y >= area.y && m.x + m.width <= area.x + area.w &&
+           m.y + m.height <= area.y + area.h;
+}
+
+// The last run's window, with what the command line gave in its place; else the largest crisp
+// size on this desktop, centred.
+WindowMemory first_window(const WindowChoice& choice, const std::string& path) {
+    const SDL_Rect area = work_area();
+    const Box size = starting_size(area.w, area.h - FRAME_ALLOWANCE);
+    WindowMemory m{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                   static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                   size.w,
+                   size.h,
+                   choice.fullscreen,
+                   choice.scaling};
+    if (const std::optional<WindowMemory> last = recall_window(path)) m = *last;
+    if (choice.scaling_given) m.scaling = choice.scaling;
+    if (choice.fullscreen_given) m.fullscreen = choice.fullscreen;
+    m.width = std::max(m.width, MINIMUM_WIDTH);
+    m.height = std::max(m.height, MINIMUM_HEIGHT);
+    if (!on_desktop(m, area)) m.x = m.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    return m;
+}
+
+// A motion outside the picture keeps the pointer at its edge; a press there is not on the screen.
+std::optional<Pixel> pointer_pixel(int x, int y, const Box& area, int mode_w, int mode_h, bool clamp) {
+    if (clamp && area.w > 0 && area.h > 0) {
+        x = std::clamp(x, area.x, area.x + area.w - 1);
+        y = std::clamp(y, area.y, area.y + area.h - 1);
+    }
+    return pixel_under(x, y, area, mode_w, mode_h);
 }
 
 }  // namespace
 
 SdlWindow::SdlWindow(pc::Machine& machine, const WindowChoice& choice)
-    : machine_(machine), scaling_(choice.scaling) {
+    : machine_(machine), memory_path_(window_memory_path()) {
+    refuse_missing_display();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdl_failure("cannot start SDL video");
     refuse_invisible_window();
+    windowed_ = first_window(choice, memory_path_);
+    scaling_ = windowed_.scaling;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                         (choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
-                               INITIAL_HEIGHT, flags);
+                         (windowed_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ =
+        SDL_CreateWindow("Korvanta", windowed_.x, windowed_.y, windowed_.width, windowed_.height, flags);
     if (!window_) sdl_failure("cannot open a window");
     set_window_icon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -85,11 +121,23 @@ SdlWindow::SdlWindow(pc::Machine& machine, const WindowChoice& choice)
     if (scaling_ == Scaling::Sharp && !SDL_RenderTargetSupported(renderer_)) scaling_ = Scaling::Linear;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    events_fd_ = event_descriptor(window_);
+    events_fd_ = x11_connection(window_);
+    overlay_lines_ = key_overlay_lines(machine.config().environment);
+    title_ = "Korvanta";
     redraw();
 }
 
 SdlWindow::~SdlWindow() {
+    if (window_) {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (!full) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+        }
+        windowed_.fullscreen = full;
+        windowed_.scaling = scaling_;
+        remember_window(memory_path_, windowed_);
+    }
     if (upscaled_) SDL_DestroyTexture(upscaled_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -99,36 +147,53 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::present(const pc::Frame& frame) {
     if (frame.width == shown_.width && frame.height == shown_.height && frame.pixels == shown_.pixels) return;
-    if (!texture_ || frame.width != shown_.width || frame.height != shown_.height) {
+    shown_ = frame;
+    show_picture();
+}
+
+// The picture, or the list of the window's keys over it, into the texture the window draws from.
+void SdlWindow::show_picture() {
+    int had_w = 0, had_h = 0;
+    if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &had_w, &had_h);
+    if (!texture_ || had_w != shown_.width || had_h != shown_.height) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     frame.width, frame.height);
+                                     shown_.width, shown_.height);
         if (texture_) {
             SDL_SetTextureScaleMode(texture_,
                                     scaling_ == Scaling::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
     }
-    shown_ = frame;
-    if (texture_) SDL_UpdateTexture(texture_, nullptr, shown_.pixels.data(), shown_.width * 4);
+    if (!texture_) return;
+    if (overlay_) {
+        const pc::Fonts& fonts = machine_.fonts();
+        const bool tall = shown_.height >= TALL_SCREEN;
+        const pc::Frame told =
+            with_key_overlay(shown_, overlay_lines_, tall ? fonts.glyphs_8x14() : fonts.glyphs_8x8(),
+                             tall ? CELL_HEIGHT_14 : CELL_HEIGHT_8);
+        SDL_UpdateTexture(texture_, nullptr, told.pixels.data(), told.width * 4);
+    } else {
+        SDL_UpdateTexture(texture_, nullptr, shown_.pixels.data(), shown_.width * 4);
+    }
     redraw();
 }
 
 // The 4:3 rectangle the picture fills, in renderer pixels (more than window points on a HiDPI screen).
-SDL_Rect SdlWindow::shown_area() const {
+Box SdlWindow::shown_area() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return letterbox(w, h);
 }
 
-// Sharp: the picture at the largest whole multiple that fits `area`, pixels copied as they are; the
-// smooth step to the exact size is left to the last copy. Otherwise the picture itself.
-SDL_Texture* SdlWindow::scaled_picture(const SDL_Rect& area) {
+// Sharp: each pixel repeated to the next whole multiple at or above `area`, the smooth step to the
+// exact size left to the last copy. Otherwise the picture itself.
+SDL_Texture* SdlWindow::scaled_picture(const Box& area) {
     if (scaling_ != Scaling::Sharp) return texture_;
-    const int factor = std::min(area.w / shown_.width, area.h / shown_.height);
-    // Below a multiple of two the smooth step is all there is to do: no pass through a target.
-    SDL_SetTextureScaleMode(texture_, factor < 2 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    if (factor < 2) return texture_;
-    const int w = shown_.width * factor, h = shown_.height * factor;
+    const Multiple m = sharp_multiple(shown_.width, shown_.height, area.w, area.h);
+    // At a multiple of one the smooth step is all there is to do: no pass through a target.
+    SDL_SetTextureScaleMode(texture_, m.x == 1 && m.y == 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (m.x == 1 && m.y == 1) return texture_;
+    const int w = shown_.width * m.x, h = shown_.height * m.y;
     int had_w = 0, had_h = 0;
     if (upscaled_) SDL_QueryTexture(upscaled_, nullptr, nullptr, &had_w, &had_h);
     if (!upscaled_ || had_w != w || had_h != h) {
@@ -144,11 +209,12 @@ SDL_Texture* SdlWindow::scaled_picture(const SDL_Rect& area) {
 }
 
 void SdlWindow::redraw() {
-    const SDL_Rect area = shown_area();
+    const Box area = shown_area();
     SDL_Texture* picture = texture_ && area.w > 0 && area.h > 0 ? scaled_picture(area) : nullptr;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (picture) SDL_RenderCopy(renderer_, picture, nullptr, &area);
+    const SDL_Rect to{area.x, area.y, area.w, area.h};
+    if (picture) SDL_RenderCopy(renderer_, picture, nullptr, &to);
     SDL_RenderPresent(renderer_);
 }
 
@@ -157,32 +223,62 @@ void SdlWindow::keep_minimum_size() {
     SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
 }
 
+// Out of fullscreen the window takes the size it had, or would have had, and its place, centred
+// when it never had one of its own.
 void SdlWindow::toggle_fullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    }
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (full) keep_minimum_size();
+    if (full) {
+        keep_minimum_size();
+        place_window(windowed_);
+    }
     redraw();
+}
+
+void SdlWindow::place_window(const WindowMemory& memory) {
+    SDL_SetWindowSize(window_, memory.width, memory.height);
+    if (on_desktop(memory, work_area()))
+        SDL_SetWindowPosition(window_, memory.x, memory.y);
+    else
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlWindow::pump(pc::Machine& machine) {
     last_pump_ = machine.clock().now();
+    pressed_in_pump_ = 0;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, machine);
+    while (!held_release_ && SDL_PollEvent(&event)) handle(event, machine);
     beep_.settle();
+    update_title(machine);
 }
 
 pc::Nanoseconds SdlWindow::next_pump(pc::Nanoseconds now) const {
     // The time runs ahead of the host's by up to a slice between two waits, and each wait pumps
     // first: a program that waits once a slice is idling, not busy.
     const bool idling = now - waited_until_ < pc::RealClock::SLICE + PUMP_PERIOD;
-    return std::max(now, last_pump_ + (idling ? IDLE_PUMP_PERIOD : PUMP_PERIOD));
+    pc::Nanoseconds next = std::max(now, last_pump_ + (idling ? IDLE_PUMP_PERIOD : PUMP_PERIOD));
+    if (notice_until_ != 0) next = std::min(next, std::max(now, notice_until_));
+    return next;
 }
 
 // The pump before the wait empties the queues, so that the wait wakes only for what comes next.
-void SdlWindow::wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) {
+// A release held back is the program's now that it has looked and found the button down: it
+// waits only once it has polled, and the wait returns at once for it.
+void SdlWindow::wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) {
+    if (held_release_) {
+        const SDL_Event release = *std::exchange(held_release_, std::nullopt);
+        pressed_in_pump_ = 0;
+        handle(release, machine_);
+        pump(machine_);
+        return;
+    }
     pump(machine_);
     if (events_fd_ >= 0) {
-        if (wait_readable(clock, deadline, {events_fd_, line})) pump(machine_);
+        if (wait_readable(clock, deadline, {events_fd_, lines.midi, lines.terminal})) pump(machine_);
     } else {
         wait_for_event(clock, deadline);
     }
@@ -222,36 +318,50 @@ void SdlWindow::handle(const SDL_Event& event, pc::Machine& machine) {
             redraw();
             break;
         case SDL_KEYDOWN:
-            if (is_fullscreen_key(event.key)) {
-                if (!event.key.repeat) toggle_fullscreen();
+            if (host_key(event.key, machine)) {
+                keys_.swallow();
                 break;
             }
             [[fallthrough]];
         case SDL_TEXTINPUT: {
-            if (listen_key(event, machine)) break;
             std::vector<BiosKey> pressed;
             keys_.feed(event, pressed);
             for (const BiosKey& k : pressed) press_bios_key(machine.keyboard(), k);
             break;
         }
         case SDL_MOUSEMOTION:
-            move_pointer(event.motion.x, event.motion.y, machine);
+            if (const std::optional<Pixel> p = pixel_at(event.motion.x, event.motion.y, true))
+                machine.mouse().host_move(p->x, p->y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            move_pointer(event.button.x, event.button.y, machine);
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            if (event.button.button == SDL_BUTTON_LEFT)
-                machine.mouse().host_button(pc::MouseButton::Left, down);
-            if (event.button.button == SDL_BUTTON_RIGHT)
-                machine.mouse().host_button(pc::MouseButton::Right, down);
-            if (event.button.button == SDL_BUTTON_MIDDLE)
-                machine.mouse().host_button(pc::MouseButton::Middle, down);
+        case SDL_MOUSEBUTTONUP:
+            button(event.button, machine);
             break;
-        }
         default:
             break;
     }
+}
+
+// Buttons by SDL's numbers (1 left, 2 middle, 3 right) as the mouse driver names them.
+void SdlWindow::button(const SDL_MouseButtonEvent& event, pc::Machine& machine) {
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    const unsigned bit = SDL_BUTTON(event.button);
+    if (down && overlay_) {
+        set_overlay(false);
+        return;
+    }
+    if (!down && (pressed_in_pump_ & bit)) {
+        held_release_ = SDL_Event{};
+        held_release_->button = event;
+        return;
+    }
+    const std::optional<Pixel> p = pixel_at(event.x, event.y, !down);
+    if (down && !p) return;
+    if (p) machine.mouse().host_move(p->x, p->y);
+    if (down) pressed_in_pump_ |= bit;
+    if (event.button == SDL_BUTTON_LEFT) machine.mouse().host_button(pc::MouseButton::Left, down);
+    if (event.button == SDL_BUTTON_RIGHT) machine.mouse().host_button(pc::MouseButton::Right, down);
+    if (event.button == SDL_BUTTON_MIDDLE) machine.mouse().host_button(pc::MouseButton::Middle, down);
 }
 
 void SdlWindow::push_drop(const std::string& host_path) {
@@ -261,34 +371,14 @@ void SdlWindow::push_drop(const std::string& host_path) {
     if (SDL_PushEvent(&event) != 1) SDL_free(event.drop.file);
 }
 
-bool SdlWindow::listen_key(const SDL_Event& event, pc::Machine& machine) {
-    if (event.type != SDL_KEYDOWN || event.key.keysym.sym != SDLK_F12) return false;
-    if (event.key.repeat) return true;
-    if (beep_.playing())
-        beep_.stop();
-    else
-        machine.sound().request_listen();
-    return true;
-}
-
 // Window points to renderer pixels, then through the picture's rectangle to pixels of the mode.
-void SdlWindow::move_pointer(int window_x, int window_y, pc::Machine& machine) {
+std::optional<Pixel> SdlWindow::pixel_at(int window_x, int window_y, bool clamp) const {
     int w = 0, h = 0, out_w = 0, out_h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    const SDL_Rect area = shown_area();
-    if (w <= 0 || h <= 0 || area.w <= 0 || area.h <= 0) return;
-    const int px = window_x * out_w / w, py = window_y * out_h / h;
-    const int mode_w = machine.bios_video().width_px();
-    const int mode_h = machine.bios_video().height_px();
-    const int x = std::clamp((px - area.x) * mode_w / area.w, 0, mode_w - 1);
-    const int y = std::clamp((py - area.y) * mode_h / area.h, 0, mode_h - 1);
-    machine.mouse().host_move(x, y);
-}
-
-void SdlWindow::set_title_note(const std::string& note) {
-    const std::string title = note.empty() ? TITLE : std::string(TITLE) + " - " + note;
-    SDL_SetWindowTitle(window_, title.c_str());
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return pointer_pixel(window_x * out_w / w, window_y * out_h / h, shown_area(),
+                         machine_.bios_video().width_px(), machine_.bios_video().height_px(), clamp);
 }
 
 }  // namespace host

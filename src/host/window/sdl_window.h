@@ -1,14 +1,20 @@
 // The program's screen in a resizable SDL window, shown at 4:3 with bars where the window's shape
 // differs; the host's keyboard and pointer drive the emulated PC's, and its beeps are heard.
-// Alt-Enter switches fullscreen on and off and never reaches the program.
+// The window's own keys never reach the program: F1 (a list of them over the picture), Alt-Enter
+// (fullscreen), F12 (listen), Ctrl-F12 (pick a sound file), Print Screen (a PNG of the screen).
+// It remembers its place, size, fullscreen and scaling from one run to the next.
 #pragma once
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/bios_keys.h"
 #include "host/sound/sdl_beep.h"
+#include "host/window/window_layout.h"
+#include "host/window/window_memory.h"
 #include "host/window_choice.h"
 #include "pc/machine.h"
 
@@ -27,6 +33,7 @@ class SdlWindow final : public pc::Display, public pc::Input {
   public:
     // Throws std::runtime_error when no window can be opened.
     SdlWindow(pc::Machine& machine, const WindowChoice& choice);
+    // Remembers the window's place and size for the next run.
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -34,7 +41,7 @@ class SdlWindow final : public pc::Display, public pc::Input {
     void present(const pc::Frame& frame) override;
     pc::Audio& audio() { return beep_; }
 
-    // The window's title: "Korvanta", then `note` after a dash when there is one.
+    // A note of the host's for the title, after the sample's name; empty: none.
     void set_title_note(const std::string& note);
 
     // A file dropped on the window, as the window system would hand it over (a test's way in).
@@ -42,21 +49,27 @@ class SdlWindow final : public pc::Display, public pc::Input {
 
     void pump(pc::Machine& machine) override;
     pc::Nanoseconds next_pump(pc::Nanoseconds now) const override;
-    // Sleeps until an event, a byte on the MIDI line or the deadline, and takes what arrives at
-    // once, so a program idling at its main loop costs next to nothing and needs no periodic pump.
-    void wait(pc::Clock& clock, pc::Nanoseconds deadline, int line) override;
+    // Sleeps until an event, a byte on one of the descriptors or the deadline, and takes what
+    // arrives at once, so a program idling costs next to nothing and needs no periodic pump.
+    void wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) override;
 
   private:
     void handle(const SDL_Event& event, pc::Machine& machine);
-    void move_pointer(int window_x, int window_y, pc::Machine& machine);
-    // F12: the sample in memory is played, or the playing stopped; the PC never sees the key.
-    bool listen_key(const SDL_Event& event, pc::Machine& machine);
+    // A key of the window's own, or any key while the list of them shows: true when taken.
+    bool host_key(const SDL_KeyboardEvent& key, pc::Machine& machine);
+    void button(const SDL_MouseButtonEvent& event, pc::Machine& machine);
+    std::optional<Pixel> pixel_at(int window_x, int window_y, bool clamp) const;
     void wait_for_event(pc::Clock& clock, pc::Nanoseconds deadline);
-    SDL_Rect shown_area() const;
-    SDL_Texture* scaled_picture(const SDL_Rect& area);
+    Box shown_area() const;
+    SDL_Texture* scaled_picture(const Box& area);
+    void show_picture();
     void redraw();
     void toggle_fullscreen();
     void keep_minimum_size();
+    void place_window(const WindowMemory& memory);
+    void take_screenshot(pc::Machine& machine);
+    void update_title(pc::Machine& machine);
+    void set_overlay(bool shown);
 
     SdlLibrary sdl_;  // first made, last gone
     pc::Machine& machine_;
@@ -70,6 +83,18 @@ class SdlWindow final : public pc::Display, public pc::Input {
     int events_fd_ = -1;
     pc::Nanoseconds last_pump_ = 0;
     pc::Nanoseconds waited_until_ = 0;
+    // A release that came in the same look at the queue as its press: the program is given it at
+    // its next wait, so that it sees the button down once, however quick the click.
+    std::optional<SDL_Event> held_release_;
+    unsigned pressed_in_pump_ = 0;  // SDL button bits pressed in this look
+    std::string memory_path_;
+    WindowMemory windowed_;  // the place and size out of fullscreen
+    bool overlay_ = false;
+    std::vector<std::string> overlay_lines_;
+    std::string title_;
+    std::string notice_;
+    std::string title_note_;  // what the host has to say of itself (a MIDI interface gone)
+    pc::Nanoseconds notice_until_ = 0;
     SdlBeep beep_;
 };
 

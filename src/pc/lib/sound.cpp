@@ -40,8 +40,10 @@ int16_t sound_open(const char* path, SoundFileInfo* info, char* reason, uint16_t
     const DosResult<DosTarget> file = m.dos().files().existing_file(path);
     if (!file.ok()) error = "file not found";
     *info = {};
-    if (codecs && file.ok() && codecs->open(file.value.host_path().string(), m.sound().rate(), *info, error))
+    if (codecs && file.ok() && codecs->open(file.value.host_path().string(), m.sound().rate(), *info, error)) {
+        m.dos().files().note_read(path);
         return 0;
+    }
     copy_cut(reason, reason_bytes, error);
     return -1;
 }
@@ -93,6 +95,13 @@ int16_t sound_dropped_file(char* path, uint16_t bytes) {
 int16_t sound_listen_requested() {
     Machine& m = platform_look();
     if (m.sound().take_listen()) return 1;
+    m.nothing_new();
+    return 0;
+}
+
+int16_t sound_pick_requested() {
+    Machine& m = platform_look();
+    if (m.sound().take_pick()) return 1;
     m.nothing_new();
     return 0;
 }

@@ -40,6 +40,8 @@ int32_t sound_encode(uint8_t container, const int16_t* values, uint16_t count, u
 int16_t sound_dropped_file(char* path, uint16_t bytes);
 // 1 once for each time the user asked to hear the sample in memory.
 int16_t sound_listen_requested();
+// 1 once for each time the user asked to pick a sound file in the file selector.
+int16_t sound_pick_requested();
 // Plays 16-bit values at sound_rate() on the host's output; -1 when there is none.
 int16_t sound_play(const int16_t* values, uint16_t count);
 

@@ -1,0 +1,103 @@
+// A subcommand's transfer ends no sooner than its last byte has crossed the wire (320 µs a byte at
+// 31250 baud), and a fetch's progress counts every byte that crosses it, both ways.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/subcommand_entry.h"
+#include "host/cli/progress.h"
+#include "host/links/midi_links.h"
+#include "host/links/pty.h"
+#include "support/temp_folder.h"
+#include "support/test_machine.h"
+
+namespace {
+
+// The other end of the cable: takes every byte with the time it has crossed, and never answers.
+class StampingLink final : public pc::MidiLink {
+  public:
+    void send(uint8_t, pc::Nanoseconds at) override { stamps.push_back(at); }
+    void receive(std::vector<uint8_t>&, pc::Nanoseconds) override {}
+    pc::Nanoseconds next_arrival(pc::Nanoseconds) const override { return UINT64_MAX; }
+    std::vector<pc::Nanoseconds> stamps;
+};
+
+std::string read_all(std::FILE* f) {
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+// The program is done with a send once it has handed the card its last byte; the card still has
+// that byte on the wire, and the transfer waits it out.
+TEST(TransferFloor, ASendEndsOnceItsLastByteHasCrossedTheWire) {
+    test::TempFolder folder;
+    test::TestMachine t(test::drive_c(folder));
+    StampingLink wire;
+    host::Progress progress("send", 64590, host::Progress::Style::Quiet, stderr);
+    host::ProgressLink counted(wire, progress, host::ProgressLink::Count::Sent);
+    t.machine.set_midi_link(&counted);
+    ASSERT_TRUE(subcommand_start(0));
+    ASSERT_EQ(subcommand_send(), 1) << subcommand_reason();
+    counted.wait_for_the_wire(t.machine.clock());
+    ASSERT_EQ(wire.stamps.size(), 64590u);
+    // The first byte has crossed 320 µs after it went, the last at least 64 589 byte times later.
+    EXPECT_GE(wire.stamps.back() - wire.stamps.front(), uint64_t{64589} * 320'000);
+    EXPECT_GE(t.machine.clock().now(), wire.stamps.back());
+    subcommand_end();
+    t.machine.set_midi_link(nullptr);
+}
+
+TEST(TransferFloor, AFetchCountsTheBytesBothWaysAndEndsAfterTheLastArrived) {
+    test::TempFolder folder;
+    test::TestMachine t(test::drive_c(folder));
+    host::OpenedLink sim = host::open_midi_link(host::MidiChoice{}, t.machine.config());
+    ASSERT_TRUE(sim.link) << sim.error;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> shown(std::tmpfile(), std::fclose);
+    host::Progress progress("fetch", 66354, host::Progress::Style::Lines, shown.get());
+    host::ProgressLink counted(*sim.link, progress, host::ProgressLink::Count::Both);
+    t.machine.set_midi_link(&counted);
+    ASSERT_TRUE(subcommand_start(0));
+    const pc::Nanoseconds begun = t.machine.clock().now();
+    ASSERT_EQ(subcommand_fetch(), 1) << subcommand_reason();
+    counted.wait_for_the_wire(t.machine.clock());
+    progress.finish(true, t.machine.clock().now());
+    // 889 bytes out and 65 465 in, one after another: 21.23328 s at the least.
+    EXPECT_GE(t.machine.clock().now() - begun, uint64_t{66354} * 320'000);
+    const std::string text = read_all(shown.get());
+    EXPECT_NE(text.find("fetch: 90 % ("), std::string::npos) << text;
+    EXPECT_NE(text.find("fetch: 100 % (66354/66354 bytes, 0:00 left)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("fetch: 100 % (66354/66354 bytes", text.find("fetch: 90 %")),
+              text.rfind("fetch: 100 %"))
+        << "the count reached its total only at the end:\n"
+        << text;
+    subcommand_end();
+    t.machine.set_midi_link(nullptr);
+}
+
+// s612sim over a pseudo-terminal: a byte read on an idle line has taken a byte time to arrive, so a
+// request is heard no sooner than its last byte could have crossed.
+TEST(TransferFloor, APseudoTerminalsBytesArriveAByteTimeAfterTheyAreRead) {
+    std::string error;
+    const std::optional<host::Pty> pty = host::open_pty(error);
+    ASSERT_TRUE(pty) << error;
+    const int slave = ::open(pty->slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    const uint8_t request[] = {0xF0, 0x42, 0xF7};
+    ASSERT_EQ(::write(slave, request, sizeof request), 3);
+    ::close(slave);
+    StampingLink heard;
+    pc::VirtualClock clock;
+    host::serve_peer(pty->master, heard, 320'000, clock);
+    ::close(pty->master);
+    EXPECT_EQ(heard.stamps, (std::vector<pc::Nanoseconds>{320'000, 640'000, 960'000}));
+}
+
+}  // namespace

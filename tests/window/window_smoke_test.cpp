@@ -87,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(Adapters, Window,
 
 namespace {
 
+// What the sound output played from its first sound on: SDL's device thread plays silence while the
+// device is still paused, which a busy machine lets it do before the sample is queued.
+std::string audible(const std::string& played) {
+    size_t start = 0;
+    while (start + 1 < played.size() && played[start] == 0 && played[start + 1] == 0) start += 2;
+    return played.substr(start);
+}
+
 // A file dropped on the window goes the way of the window's own drop events, and F12 plays the
 // sample in memory: through SDL's disk driver, the bytes it would play are those of the store.
 TEST(WindowSound, ADroppedFileIsLoadedAndF12PlaysIt) {
@@ -116,13 +124,11 @@ TEST(WindowSound, ADroppedFileIsLoadedAndF12PlaysIt) {
     ASSERT_TRUE(test::wait_for_file(dir + "/loaded.txt", 30s)) << test::read_file(dir + "/err.txt");
     EXPECT_FALSE(std::filesystem::exists(played));
     EXPECT_EQ(test::focus_and_key(display, "Korvanta", "F12"), 0);
-    for (int i = 0; i < 100 && (!std::filesystem::exists(played) ||
-                                std::filesystem::file_size(played) < expected.size());
-         ++i)
+    for (int i = 0; i < 100 && audible(test::read_file(played)).size() < expected.size(); ++i)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(test::focus_and_key(display, "Korvanta", "ctrl+q"), 0);
     EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir + "/err.txt");
-    const std::string bytes = test::read_file(played);
+    const std::string bytes = audible(test::read_file(played));
     ASSERT_GE(bytes.size(), expected.size());
     EXPECT_TRUE(bytes.compare(0, expected.size(), expected) == 0) << dir;
     if (!HasFailure()) std::filesystem::remove_all(dir);

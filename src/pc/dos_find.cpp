@@ -90,8 +90,8 @@ const DosFinder::Listing& DosFinder::listing_of(uint32_t number, const std::file
         listing_.dots = 2;
         listing_.names = {{".", "."}, {"..", "."}};
     }
-    const std::vector<FolderName>& names = drives_.names_in(folder).by_dos;
-    listing_.names.insert(listing_.names.end(), names.begin(), names.end());
+    const FolderNames& names = drives_.names_in(folder);
+    for (const uint32_t i : names.listed) listing_.names.push_back(names.by_dos[i]);
     return listing_;
 }
 

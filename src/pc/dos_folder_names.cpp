@@ -25,7 +25,7 @@ bool listable(const std::filesystem::path& folder, const dirent& d) {
     return (d.d_type == DT_LNK || d.d_type == DT_UNKNOWN) && listable(folder / d.d_name);
 }
 
-std::vector<std::string> sorted_host_names(const std::filesystem::path& folder) {
+std::vector<std::string> listed_host_names(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) return names;
@@ -34,7 +34,6 @@ std::vector<std::string> sorted_host_names(const std::filesystem::path& folder) 
         if (name == "." || name == "..") continue;
         if (listable(folder, *d)) names.emplace_back(name);
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -109,6 +108,8 @@ bool FolderNames::add(const std::filesystem::path& folder, const std::string& ho
     const auto index = static_cast<uint32_t>(at - by_dos.begin());
     by_dos.insert(at, {dos, host_name});
     for (uint32_t& i : by_host) i += i >= index ? 1 : 0;
+    for (uint32_t& i : listed) i += i >= index ? 1 : 0;
+    listed.push_back(index);
     const auto place =
         std::lower_bound(by_host.begin(), by_host.end(), host_name,
                          [&](uint32_t i, const std::string& n) { return by_dos[i].host_name < n; });
@@ -127,11 +128,19 @@ bool FolderNames::remove(const std::string& host_name) {
     by_host.erase(place);
     by_dos.erase(by_dos.begin() + index);
     for (uint32_t& i : by_host) i -= i > index ? 1 : 0;
+    listed.erase(std::find(listed.begin(), listed.end(), index));
+    for (uint32_t& i : listed) i -= i > index ? 1 : 0;
     return true;
 }
 
 FolderNames list_folder_names(const std::filesystem::path& folder) {
-    std::vector<std::string> hosts = sorted_host_names(folder);
+    const std::vector<std::string> listed = listed_host_names(folder);
+    std::vector<uint32_t> by_name(listed.size());  // positions in the listing, in byte order of the names
+    for (uint32_t i = 0; i < by_name.size(); ++i) by_name[i] = i;
+    std::sort(by_name.begin(), by_name.end(), [&](uint32_t a, uint32_t b) { return listed[a] < listed[b]; });
+    std::vector<std::string> hosts;
+    hosts.reserve(listed.size());
+    for (uint32_t i : by_name) hosts.push_back(listed[i]);
     const std::vector<std::string> dos = dos_names_for(hosts);
     std::vector<uint32_t> order(hosts.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -144,6 +153,8 @@ FolderNames list_folder_names(const std::filesystem::path& folder) {
         names.by_host[order[at]] = at;
         if (is_alias(names.by_dos.back())) ++names.aliases;
     }
+    names.listed.resize(hosts.size());
+    for (uint32_t h = 0; h < by_name.size(); ++h) names.listed[by_name[h]] = names.by_host[h];
     return names;
 }
 

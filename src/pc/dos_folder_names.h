@@ -28,10 +28,12 @@ struct FolderName {
     std::string host_name;
 };
 
-// One folder's regular files and sub-folders in DOS name order, and the same names by host name.
+// One folder's regular files and sub-folders in DOS name order, and the same names by host name and
+// in the order the host lists them (readdir's: a DOS directory's entries are unsorted too).
 struct FolderNames {
     std::vector<FolderName> by_dos;
     std::vector<uint32_t> by_host;  // indices into by_dos, in byte order of the host names
+    std::vector<uint32_t> listed;   // indices into by_dos, as listed; a name added comes last
     uint32_t aliases = 0;           // names not shown as the host has them
 
     // The host name shown as `dos_name`, or null.

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,25 @@ std::vector<std::string> find_all(const char* mask, uint16_t attributes) {
     pc::DosFindData data{};
     for (int16_t r = pc::dos_find_first(mask, attributes, &data); r == 0; r = pc::dos_find_next(&data)) {
         names.push_back(data.name);
+    }
+    return names;
+}
+
+// The names a search finds, in byte order: what it finds, whatever order the host lists them in.
+std::vector<std::string> found_sorted(const char* mask, uint16_t attributes) {
+    std::vector<std::string> names = find_all(mask, attributes);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The host names of a folder as the host lists it (readdir's order), upper-cased.
+std::vector<std::string> host_listing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char ch) { return std::toupper(ch); });
+        names.push_back(name);
     }
     return names;
 }
@@ -61,7 +82,7 @@ TEST_F(DosFind, MasksAndAttributesChooseTheEntries) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.mask);
-        EXPECT_EQ(find_all(row.mask, row.attributes), row.names);
+        EXPECT_EQ(found_sorted(row.mask, row.attributes), row.names);
         EXPECT_EQ(pc::dos_error(), pc::DOS_ERROR_NO_MORE_FILES);
     }
     pc::DosFindData data{};
@@ -93,17 +114,50 @@ TEST_F(DosFind, TheRecordCarriesAttributesSizeAndName) {
 // Searches of two records go on side by side; a record that never held a search finds nothing.
 TEST_F(DosFind, EachRecordKeepsItsOwnSearch) {
     test::TestMachine t(test::drive_c(c));
+    const std::vector<std::string> alone = find_all("*.612", 0);
+    ASSERT_EQ(alone.size(), 3u);
     pc::DosFindData root{}, sub{}, blank{};
     ASSERT_EQ(pc::dos_find_first("*.612", 0, &root), 0);
+    EXPECT_EQ(root.name, alone[0]);
     ASSERT_EQ(pc::dos_find_first("SUB\\*.*", pc::DOS_ATTR_DIRECTORY, &sub), 0);
+    EXPECT_STREQ(sub.name, ".");
     ASSERT_EQ(pc::dos_find_next(&root), 0);
-    EXPECT_STREQ(root.name, "PIANO.612");
+    EXPECT_EQ(root.name, alone[1]);
     ASSERT_EQ(pc::dos_find_next(&sub), 0);
     EXPECT_STREQ(sub.name, "..");
     EXPECT_EQ(pc::dos_find_next(&blank), -1);
     std::fill(std::begin(sub.reserved), std::end(sub.reserved), 0xEE);
     EXPECT_EQ(pc::dos_find_next(&sub), -1);
     EXPECT_EQ(pc::dos_error(), pc::DOS_ERROR_NO_MORE_FILES);
+}
+
+// DOS gives a directory's entries in the order they stand in it, never sorted: here the order the
+// host lists the folder in. Long names keep aliases numbered by the byte order of the host names,
+// whatever that listing order.
+TEST(DosFindOrder, EntriesComeInTheHostListingsOrder) {
+    {
+        test::TempFolder c;
+        for (const char* name : {"M.612", "B.612", "X.612", "A.612", "Q.612", "D.612", "K.612", "F.612"})
+            c.write(name, "");
+        test::TestMachine t(test::drive_c(c));
+        const std::vector<std::string> listed = host_listing(c.path());
+        ASSERT_FALSE(std::is_sorted(listed.begin(), listed.end())) << "the host listed the folder sorted";
+        EXPECT_EQ(find_all("*.*", 0), listed);
+    }
+    test::TempFolder d;
+    d.write("long name b.612", "b");
+    d.write("long name a.612", "a");
+    test::TestMachine t(test::drive_c(d));
+    EXPECT_EQ(found_sorted("*.*", 0), (std::vector<std::string>{"LONGNA~1.612", "LONGNA~2.612"}));
+    pc::DosFindData data{};
+    ASSERT_EQ(pc::dos_find_first("LONGNA~1.612", 0, &data), 0);
+    EXPECT_EQ(data.size, 1u);
+    const int16_t handle = pc::dos_open("LONGNA~1.612", 0);
+    ASSERT_GE(handle, 0);
+    char first = 0;
+    EXPECT_EQ(pc::dos_read(handle, &first, 1), 1);
+    EXPECT_EQ(first, 'a');
+    pc::dos_close(handle);
 }
 
 }  // namespace
@@ -120,8 +174,12 @@ TEST(DosFindLarge, EveryEntryOfAFolderBeyond65535IsFound) {
         ::close(::open((c.path() / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
     }
     test::TestMachine t(test::drive_c(c));
-    const std::vector<std::string> names = find_all("*.612", 0);
+    std::vector<std::string> names = find_all("*.612", 0);
     ASSERT_EQ(names.size(), 65540u);
+    EXPECT_EQ(names.back(), host_listing(c.path()).back()) << "the last the host lists";
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a name found twice";
+    EXPECT_EQ(names.front(), "00000.612");
     EXPECT_EQ(names.back(), "65539.612");
 }
 

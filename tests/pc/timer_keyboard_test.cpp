@@ -33,13 +33,12 @@ TEST(Timer, KeepsItsRateForAWholeDay) {
     test::TestMachine t;
     hook_calls = 0;
     pc::dos_set_vector(pc::USER_TIMER_VECTOR, pc::Vector::to(count_hook));
-    constexpr uint64_t SECONDS = 24 * 3600;
-    t.run_for_ms(SECONDS * 1000);
-    const uint64_t ticks = SECONDS * pc::PIT_FREQUENCY_HZ / pc::PIT_COUNTS_PER_TICK;
-    EXPECT_EQ(t.machine.timer().ticks_since_power_on(), ticks);
-    EXPECT_EQ(hook_calls, static_cast<int>(ticks));
-    // The BIOS count went past midnight.
-    EXPECT_EQ(t.machine.bios_data().dword(pc::bda::TIMER_TICKS), ticks - pc::TICKS_PER_DAY);
+    t.run_for_ms(24 * 3600 * 1000);
+    // 86400 s x 1193182 / 65536 = 1573042.4 ticks.
+    EXPECT_EQ(t.machine.timer().ticks_since_power_on(), 1573042u);
+    EXPECT_EQ(hook_calls, 1573042);
+    // The BIOS count went past midnight, where it wraps after 1800B0h = 1573040 ticks.
+    EXPECT_EQ(t.machine.bios_data().dword(pc::bda::TIMER_TICKS), 2u);
 }
 
 TEST(Timer, NoTickIsDeliveredWhileInterruptsAreOffAndLateOnesCatchUp) {

@@ -201,6 +201,25 @@ TEST(FileSelector, EnterPicksAFileAndOnADirectoryChangesToIt) {
     EXPECT_EQ(v.rows[3], "ROOT.612");
 }
 
+// DOS finds the entries in directory order, unsorted: the dialog sorts them itself, directories
+// and files apart, in byte order of the bare names, so "(X)" comes before "." and "..".
+TEST(FileSelector, TheListIsSortedWhateverOrderTheDirectoryHoldsItsEntriesIn) {
+    Fixture f;
+    for (const char* name : {"S/M.612", "S/B.612", "S/X.612", "S/A.612", "S/Q.612", "S/D.612"})
+        f.folder.write(name, "x");
+    for (const char* name : {"S/ZED", "S/(X)", "S/KEY", "S/BIN"}) f.folder.make_folder(name);
+    std::vector<std::string> listed;
+    for (const auto& e : std::filesystem::directory_iterator(f.folder.path() / "S"))
+        listed.push_back(e.path().filename());
+    ASSERT_FALSE(std::is_sorted(listed.begin(), listed.end())) << "the host listed the folder sorted";
+    ASSERT_EQ(pc::dos_change_directory("S"), 0);
+    View v;
+    EXPECT_EQ(run_dialog(f, {KEY_HOME}, &v), "");
+    EXPECT_EQ(v.rows,
+              (std::vector<std::string>{"[ A: ]", "[ B: ]", "<(X)>", "<.>", "<..>", "<BIN>", "<KEY>", "<ZED>",
+                                        "A.612", "B.612", "D.612", "M.612", "Q.612", "X.612"}));
+}
+
 // The current directory deleted on the host: the dialog lists its nearest parent that is left.
 TEST(FileSelector, ADeletedCurrentDirectoryFallsBackToItsNearestParent) {
     struct Case {
@@ -347,6 +366,31 @@ TEST(FileSelector, TheMouseWorksTheListTheScrollBarAndTheButtons) {
             EXPECT_EQ(v.rows[0], c.top) << c.name;
             EXPECT_EQ(v.highlighted, c.highlighted) << c.name;
         }
+    }
+}
+
+// The down arrow pressed just after a tick and let go within the 54th tick from it: the first step
+// at once, then one each 3 ticks (at the 3rd, 6th, ..., 54th), 19 steps from F00.612; the steps at
+// the edges of a repeat, on the virtual clock.
+TEST(FileSelector, AHeldArrowRepeatsEveryThreeTicks) {
+    struct Case {
+        uint64_t ticks;  // held
+        const char* picked;
+    };
+    const Case cases[] = {{2, "F01.612"}, {3, "F02.612"}, {54, "F19.612"}, {56, "F19.612"}, {57, "F20.612"}};
+    for (const Case& c : cases) {
+        Fixture f;
+        mouse_on();
+        make_files(f, 100);
+        const uint64_t at = f.t.machine.timer().ticks_since_power_on() + 6;
+        const pc::Nanoseconds pressed = pc::Timer::tick_time(at) + pc::NS_PER_MS,
+                              released = pc::Timer::tick_time(at + c.ticks) + 30 * pc::NS_PER_MS;
+        f.t.input.at(pressed, [](pc::Machine& m) { press_cell(m, 17, 19, true); });
+        f.t.input.at(released, [](pc::Machine& m) { m.mouse().host_button(pc::MouseButton::Left, false); });
+        f.t.input.at(released + 300 * pc::NS_PER_MS, [](pc::Machine& m) { m.keyboard().press(KEY_ENTER); });
+        char result[FILE_NAME_BYTES];
+        file_select("*.612", result);
+        EXPECT_STREQ(result, c.picked) << c.ticks << " ticks";
     }
 }
 

@@ -62,7 +62,7 @@ TEST(File612, SavesHeaderThirtyTwoZerosAndStoreAndLoadsBackTheSameSample) {
     sample_memory_set(memory_of(file));
     ASSERT_EQ(save_612_file("OUT.612"), 1);
     const std::string saved = f.folder.read("OUT.612");
-    ASSERT_EQ(saved.size(), FILE_612_BYTES);
+    ASSERT_EQ(saved.size(), 48448u);
     EXPECT_EQ(saved.substr(SAMPLE_HEADER_BYTES, 32), std::string(32, '\0'));
     EXPECT_TRUE(memory_of(saved) == memory_of(file));
     sample_memory_set(pattern(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, 5));
@@ -96,6 +96,41 @@ TEST(File612, ALoadNeedsNoFarMemoryBesideTheStore) {
         EXPECT_TRUE(sample_memory() == other) << c.name;
         EXPECT_EQ(c.load(c.name), 1) << c.name;
         EXPECT_TRUE(sample_memory() == saved) << c.name;
+    }
+}
+
+// The window may be closed at any platform call of a load (every call of the first 20, then ever
+// further apart): the unwinding leaves the sample in memory, and the store the program points at,
+// as they were.
+TEST(File612, AClosedWindowAtAnyPointOfALoadLeavesTheSampleAsItWas) {
+    const struct {
+        const char* name;
+        uint8_t (*save)(const char*);
+        uint8_t (*load)(const char*);
+    } cases[] = {{"S.612", save_612_file, load_612_file}, {"S.SYX", save_syx_file, load_syx_file}};
+    for (const auto& c : cases) {
+        bool finished = false;
+        int interrupted = 0;
+        for (uint64_t k = 1; !finished; k += k < 20 ? 1 : k / 4) {
+            Fixture f;
+            sample_memory_set(pattern(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, 31));
+            ASSERT_EQ(c.save(c.name), 1) << c.name;
+            const std::string before = pattern(SAMPLE_HEADER_BYTES + SAMPLE_STORE_BYTES, 32);
+            sample_memory_set(before);
+            uint8_t* const live = sample_store;
+            f.t.input.at(f.t.machine.clock().now() + k * pc::VirtualClock::CALL_COST,
+                         [](pc::Machine& m) { m.request_close(); });
+            f.t.machine.reschedule();
+            try {
+                finished = c.load(c.name) == 1;
+                ASSERT_TRUE(finished) << c.name << " at call " << k;
+            } catch (const pc::CloseRequest&) {
+                ++interrupted;
+                EXPECT_EQ(sample_store, live) << c.name << " at call " << k;
+                EXPECT_TRUE(sample_memory() == before) << c.name << " at call " << k;
+            }
+        }
+        EXPECT_GT(interrupted, 3) << c.name;
     }
 }
 

@@ -58,6 +58,10 @@ TEST(FileSmp, FitsThePointsIntoTheStoreByTheDroppingPatternOfTheirCount) {
         {32256, 32256, [](int32_t o) { return o; }},
         // r = 7744: four stored, one dropped.
         {40000, 32000, [](int32_t o) { return o + o / 4; }},
+        // r = 8063, the last of four stored: 8063 runs and four points fill the store.
+        {40319, 32256, [](int32_t o) { return o + o / 4; }},
+        // r = 8064, the first of three stored, one dropped.
+        {40320, 30240, [](int32_t o) { return o + o / 3; }},
         // r = 0: six stored, one dropped; storing stops after 37631 points.
         {64512, 32256, [](int32_t o) { return o + o / 6; }},
         // K = 2: every third point is a candidate; r = 3232: six of seven candidates stored.

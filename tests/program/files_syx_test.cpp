@@ -43,7 +43,7 @@ TEST(FileSyx, ExportsBothDumpsOnTheChannelWithTheirEncodingsIn64590Bytes) {
     midi_channel = 2;
     ASSERT_EQ(save_syx_file("E.SYX"), 1);
     const std::string file = f.folder.read("E.SYX");
-    ASSERT_EQ(file.size(), FILE_SYX_BYTES);
+    ASSERT_EQ(file.size(), 64590u);
     EXPECT_EQ(file.substr(0, 6), std::string("\xF0\x47\x02\x44\x20\x41", 6));
     EXPECT_EQ(file.substr(6, 2), "\x7E\x01");  // header byte 0xFE
     EXPECT_EQ(file.substr(6 + 2 * 7, 2), std::string(2, '\0'));

@@ -11,6 +11,7 @@
 #include "midi/midi_channel.h"
 #include "pc/bios_video.h"
 #include "pc/lib/memory.h"
+#include "pc/mpu401.h"
 #include "program/main_screen.h"
 #include "sample/sample_store.h"
 #include "sample/waveform_view.h"
@@ -104,6 +105,27 @@ TEST_P(MenuQuit, EndsTheProgramAtOnceFromAnyMenuOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuQuit, testing::ValuesIn(QUIT_CASES));
+
+// Ctrl-R is Reset MPU's hot key, with no menu open or from any open one: the card put in UART mode
+// behind the program's back is back in its default mode. Its neighbours on the keyboard are not.
+TEST(MenuHotKeys, CtrlRResetsTheCardAndNoOtherKeyDoes) {
+    const struct {
+        const char* what;
+        std::vector<uint16_t> keys;
+        bool reset;
+    } cases[] = {
+        {"Ctrl-R", {0x1312}, true},  {"Ctrl-R from the open Files menu", {ALT_F, 0x1312}, true},
+        {"Ctrl-E", {0x1205}, false}, {"Ctrl-T", {0x1414}, false},
+        {"R", {0x1372}, false},
+    };
+    for (const auto& c : cases) {
+        test::MainScreen s;
+        s.then([](pc::Machine& m) { m.ports().out(0x331, 0x3F); });
+        s.then([&c](pc::Machine& m) { EXPECT_TRUE(m.mpu401()->uart_mode()) << c.what; });
+        s.keys(c.keys);
+        EXPECT_EQ(s.run([&c](pc::Machine& m) { EXPECT_EQ(m.mpu401()->uart_mode(), !c.reset) << c.what; }), 0);
+    }
+}
 
 // One step of the engine at a time: what each pass answers.
 struct PassCase {

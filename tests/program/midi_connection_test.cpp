@@ -117,7 +117,7 @@ TEST(AutoConnection, WithNoAnswerOnAnyChannelFallsBackToChannel1) {
         EXPECT_EQ(marked_row(), MIDI_MENU_CHANNEL_ROW);
         // Each probe waits out the reply time-out before the next channel.
         EXPECT_EQ(probed_channels(sim.received()), interface_on ? channels_up_to(8) : std::vector<uint8_t>{});
-        EXPECT_GE(m.ticks(), interface_on ? 9u * REPLY_TICKS : 0u);
+        EXPECT_GE(m.ticks(), interface_on ? 9u * 38 : 0u);
     }
 }
 

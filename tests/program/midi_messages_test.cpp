@@ -152,10 +152,10 @@ TEST(ReceiveSettings, AnF7InsideTheDataFailsAndAMissingOneAtTheEndDoesNot) {
     const Case cases[] = {
         {"whole", settings_reply(32, {0xF7}), 1, 0},
         {"bytes before the F7", settings_reply(32, {0x00, 0x7F, 0xF7}), 1, 0},
-        {"no F7", settings_reply(32, {}), 1, BYTE_TICKS},
+        {"no F7", settings_reply(32, {}), 1, 19},
         {"F7 where a first byte is due", settings_reply(5, {0xF7}), 0, 0},
         {"F7 where a second byte is due", settings_reply(5, {0x43, 0xF7}), 0, 0},
-        {"a pair short", settings_reply(31, {}), 0, BYTE_TICKS},
+        {"a pair short", settings_reply(31, {}), 0, 19},
         {"a status byte in the data", settings_reply(5, {0xB0, 0xF7}), 0, 0},
         // After the 32 bytes a message that breaks off is a broken dump too, but time is forgiven.
         {"a second header for the F7", settings_reply(32, {0xF0, 0x47}), 0, 0},
@@ -282,7 +282,7 @@ TEST(ReceiveWave, AFirstBlockWithTheWholeSampleStopsAtTheEndOfTheStore) {
     };
     const Case cases[] = {{"then F7", {0xF7}, 1, 0},
                           {"more then F7", {0x00, 0x40, 0xF7}, 1, 0},
-                          {"no F7", {}, 1, BYTE_TICKS},
+                          {"no F7", {}, 1, 19},
                           {"a status byte before the F7", {0x00, 0xC0, 0xF7}, 0, 0}};
     const s612sim::SimMemory memory = ramp_memory();
     Bytes data;
@@ -300,7 +300,7 @@ TEST(ReceiveWave, AFirstBlockWithTheWholeSampleStopsAtTheEndOfTheStore) {
         wire.deliver(sent_at, block);
         uint16_t count = 0;
         EXPECT_EQ(receive_wave_first(&count), c.result) << c.what;
-        EXPECT_EQ(count, SAMPLE_COUNT) << c.what;
+        EXPECT_EQ(count, 32256) << c.what;
         EXPECT_EQ(store_samples(), samples_of(memory)) << c.what;
         const size_t read = c.result ? block.size() : block.size() - 1;
         const pc::Nanoseconds done = sent_at + (read - 1) * s612sim::WIRE_BYTE_TIME;

@@ -47,9 +47,9 @@ TEST(MpuExpect, TakesTheHeaderWhateverItsChannelAndStartsAfreshAtAStartByte) {
         m.align_to_tick();
         const uint64_t start = m.ticks();
         wire.deliver(m.now() + pc::NS_PER_MS, c.bytes);
-        EXPECT_EQ(mpu_expect(WAVE_HEADER, 6, REPLY_TICKS), c.result) << c.what;
+        EXPECT_EQ(mpu_expect(WAVE_HEADER, 6, 38), c.result) << c.what;
         // Success comes with the sixth byte; failure only when the budget is spent.
-        EXPECT_EQ(m.ticks() - start, c.result ? 0u : REPLY_TICKS) << c.what;
+        EXPECT_EQ(m.ticks() - start, c.result ? 0u : 38u) << c.what;
     }
 }
 
@@ -82,7 +82,7 @@ TEST(MpuExpect, TheWholeWaitOverEveryTryIsOneBudget) {
         m.align_to_tick();
         wire.deliver(m.now(), c.early);
         wire.deliver(m.now() + pc::Timer::tick_time(c.ticks), c.late);
-        EXPECT_EQ(mpu_expect(WAVE_HEADER, 6, REPLY_TICKS), c.result) << c.what;
+        EXPECT_EQ(mpu_expect(WAVE_HEADER, 6, 38), c.result) << c.what;
     }
 }
 
@@ -99,9 +99,9 @@ TEST(MpuCommand, WaitsForTheAcknowledgeDroppingWhateverComesFirst) {
     const CommandCase cases[] = {
         {"acknowledged", {}, false, {}, 1, 0},
         {"timing clocks first", config_with([](auto& c) { c.mpu_f8_before_ack = 2; }), false, {}, 1, 0},
-        {"no acknowledge", config_with([](auto& c) { c.mpu_drop_ack = true; }), false, {}, 0, REPLY_TICKS},
-        {"other bytes only", {}, true, {0xF8, 0x00, 0xF8, 0xFD}, 0, REPLY_TICKS},
-        {"busy throughout", config_with([](auto& c) { c.mpu_busy_stuck = true; }), false, {}, 0, BYTE_TICKS},
+        {"no acknowledge", config_with([](auto& c) { c.mpu_drop_ack = true; }), false, {}, 0, 38},
+        {"other bytes only", {}, true, {0xF8, 0x00, 0xF8, 0xFD}, 0, 38},
+        {"busy throughout", config_with([](auto& c) { c.mpu_busy_stuck = true; }), false, {}, 0, 19},
     };
     for (const CommandCase& c : cases) {
         Wire wire;
@@ -127,7 +127,7 @@ TEST(MpuWrite, ABusyCardTakesNothingAndFailsAfterAByteWait) {
         m.align_to_tick();
         const uint64_t start = m.ticks();
         EXPECT_EQ(write(), 0);
-        EXPECT_EQ(m.ticks() - start, BYTE_TICKS);
+        EXPECT_EQ(m.ticks() - start, 19u);
     }
     EXPECT_TRUE(wire.heard.empty());
 }
@@ -205,9 +205,9 @@ TEST(MpuReset, EndsInTheDefaultModeWithItsLineMaskedWhateverTheCardDoes) {
     const ResetCase cases[] = {
         {"acknowledged", {}, false, 0},
         // A reset in UART mode is obeyed without an acknowledge: its wait runs out.
-        {"from UART mode", {}, true, BYTE_TICKS},
-        {"busy throughout", config_with([](auto& c) { c.mpu_busy_stuck = true; }), false, 2 * BYTE_TICKS},
-        {"no card", config_with([](auto& c) { c.mpu401 = false; }), false, 2 * BYTE_TICKS},
+        {"from UART mode", {}, true, 19},
+        {"busy throughout", config_with([](auto& c) { c.mpu_busy_stuck = true; }), false, 2 * 19},
+        {"no card", config_with([](auto& c) { c.mpu401 = false; }), false, 2 * 19},
     };
     for (const ResetCase& c : cases) {
         Wire wire;
@@ -246,7 +246,7 @@ TEST(MpuDisabled, EveryOperationFailsAtOnceWithoutTouchingTheCard) {
         {"write", [] { return mpu_write_data(0xF0); }, 0},
         {"send", [&] { return mpu_send(bytes, sizeof bytes); }, 0},
         {"empty send", [&] { return mpu_send(bytes, 0); }, 0},
-        {"expect", [] { return mpu_expect(WAVE_HEADER, 6, FIRST_BLOCK_TICKS); }, 0},
+        {"expect", [] { return mpu_expect(WAVE_HEADER, 6, 57); }, 0},
         {"read", [] { return mpu_read_data(); }, -1},
         {"ready", [] { return mpu_data_ready(); }, 0},
         {"reset", [] { return mpu_reset(), int16_t{7}; }, 7},

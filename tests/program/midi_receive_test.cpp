@@ -86,7 +86,7 @@ TEST(ReceiveWave, AFailedFetchLeavesTheStoreAsItWas) {
         // No block carries a sample: the first one ends the fetch.
         {"empty", 0, 0},
         // The request's own send time falls within the tick it starts in.
-        {"silent", 0, FIRST_BLOCK_TICKS},
+        {"silent", 0, 57},
     };
     const s612sim::SimMemory before = ramp_memory();
     for (const FailureCase& c : cases) {

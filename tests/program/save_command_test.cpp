@@ -60,7 +60,7 @@ TEST(SaveCommand, FetchesTheS612sSampleAndWritesTheFileTheNameAsksFor) {
         const std::string file = x.f.folder.read(c.file);
         const Sample in_memory{expected_memory.substr(0, SAMPLE_HEADER_BYTES), held.store};
         EXPECT_TRUE(file == (c.syx ? file_syx(in_memory) : file_612(in_memory))) << c.typed;
-        EXPECT_EQ(file.size(), c.syx ? FILE_SYX_BYTES : FILE_612_BYTES) << c.typed;
+        EXPECT_EQ(file.size(), c.syx ? 64590u : 48448u) << c.typed;
         EXPECT_FALSE(x.f.shows(TRANSFER.text)) << c.typed;
     }
 }

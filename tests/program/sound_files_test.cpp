@@ -118,6 +118,27 @@ TEST(SoundFiles, ResamplesToTheS612RateKeepingTheLevelAndDroppingWhatItCannotHol
     EXPECT_LT(test::level_db(loaded("HIGH.WAV")), -60);
 }
 
+// A level between two 12-bit steps is dithered about itself, never cut down: 100.25 steps from the
+// centre comes out at 100.25 on average over the 32256 samples, above the centre and below. The
+// dither starts from one fixed seed, so the file gives these same first samples on every load.
+TEST(SoundFiles, ALevelBetweenStepsIsDitheredAboutItselfFromAFixedSeed) {
+    SoundTransfer x;
+    const test::SoundSpec shape{SF_FORMAT_WAV | SF_FORMAT_FLOAT, 32000, 1};
+    for (const double level : {100.25, -100.25}) {
+        ASSERT_TRUE(test::write_sound(x.path("LEVEL.WAV"), shape,
+                                      std::vector<float>(32256, static_cast<float>(level / 2048))));
+        const std::vector<uint16_t> samples = loaded("LEVEL.WAV");
+        double sum = 0;
+        for (uint16_t s : samples) sum += s - 2048.0;
+        EXPECT_NEAR(sum / 32256, level, 0.02) << level;
+        if (level > 0) {
+            EXPECT_EQ(std::vector<uint16_t>(samples.begin(), samples.begin() + 12),
+                      (std::vector<uint16_t>{2148, 2149, 2148, 2148, 2148, 2148, 2148, 2147, 2148, 2149, 2148,
+                                             2148}));
+        }
+    }
+}
+
 struct KindCase {
     const char* name;
     test::SoundSpec shape;
@@ -230,7 +251,7 @@ TEST(SoundFiles, AListenRequestPlaysTheStoreOrTellsThereIsNoSoundOutput) {
         x.machine().sound().request_listen();
         EXPECT_EQ(host_request_handler(nullptr, 0), CONSUMED);
         EXPECT_EQ(host_request_handler(nullptr, 0), 0) << "asked once, played once";
-        ASSERT_EQ(audio.heard.size(), SAMPLE_COUNT);
+        ASSERT_EQ(audio.heard.size(), 32256u);
         for (uint16_t i = 0; i < SAMPLE_COUNT; ++i)
             ASSERT_EQ(audio.heard[i], (sample_get(i) - 0x800) * 16) << i;
         EXPECT_EQ(audio.rate, 16000u);
@@ -279,7 +300,7 @@ TEST(SoundFiles, ASavedWavOrAiffDroppedBackGivesTheSameStore) {
     SoundTransfer x;
     EXPECT_EQ(x.run(save_to_disk, {{FILENAME_PROMPT, typed("V.WAV")}, {TRANSFER, {}}}), 2u);
     const std::string wav = x.f.folder.read("V.WAV");
-    ASSERT_EQ(wav.size(), 44u + 2 * SAMPLE_COUNT);
+    ASSERT_EQ(wav.size(), 44u + 2 * 32256);
     EXPECT_EQ(files_test::byte_at(wav, 24) | files_test::byte_at(wav, 25) << 8, 32000);
     for (uint16_t i = 0; i < SAMPLE_COUNT; i += 997) {
         const auto v = static_cast<int16_t>(files_test::byte_at(wav, 44 + 2 * i) |

@@ -46,18 +46,20 @@ TEST_P(Window, ShowsTheTitleAndTakesAKeyFromTheXServer) {
                                        << "\n"
                                           "waitgone Korvanta, V 2.00 30000\n"
                                           "dump "
-                                       << dir << "/after.txt\n";
+                                       << dir << "/after.txt\nwait 60000\n";
     const std::vector<std::string> env = display.environment();
     test::ChildProcess korvanta({KORVANTA_BINARY, "--adapter", adapter.name, "--script", dir + "/script.txt"},
                                 env, dir + "/out.txt", dir + "/err.txt");
     ASSERT_TRUE(test::wait_for_file(title_png, 30s)) << test::read_file(dir + "/err.txt");
     // The title drops keys that come before it waits for one, as a quick hand's would; press again.
+    // The script then waits, so that a press that comes late still finds the window there.
     bool removed = false;
     for (int attempt = 0; attempt < 20 && !removed; ++attempt) {
         EXPECT_EQ(test::focus_and_key(display, "Korvanta", "space"), 0);
         removed = test::wait_for_file(dir + "/after.txt", 1s);
     }
     EXPECT_TRUE(removed);
+    EXPECT_TRUE(test::close_window(display, "Korvanta"));
     EXPECT_EQ(korvanta.wait(30s), 0) << test::read_file(dir + "/err.txt");
 
     const std::optional<pc::Frame> picture = host::read_png(title_png);

@@ -475,6 +475,21 @@ TEST_F(SubcommandOptions, AFetchWritesOverNoFileThatCameWhileItRan) {
     EXPECT_EQ(fs::file_size(path("a2.612")), 48448u);
 }
 
+// Ctrl-C in the middle of a series' transfer still tells what was saved (nothing here), and the
+// name it was fetching for is not left behind.
+TEST_F(SubcommandOptions, ASeriesStoppedInATransferTellsWhatItSaved) {
+    test::ChildProcess p(
+        {"sh", "-c", std::string("exec ") + KORVANTA_BINARY + " fetch --series 'a%d.612' </dev/null"}, {},
+        path("out.txt"), path("err.txt"));
+    for (int i = 0; i < 6000 && err().find("fetch: 10 %") == std::string::npos; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_NE(err().find("fetch: 10 %"), std::string::npos) << err();
+    kill(p.pid(), SIGINT);
+    EXPECT_EQ(p.wait(60s), 130) << err();
+    EXPECT_NE(err().find("korvanta: 0 saved\n"), std::string::npos) << err();
+    EXPECT_EQ(files(), std::vector<std::string>{});
+}
+
 // Both programs have their manual page, with the sections a user looks for.
 TEST_F(SubcommandOptions, TheManualPagesHaveTheirSections) {
     if (!test::on_path("help2man")) GTEST_SKIP() << "help2man is not installed";

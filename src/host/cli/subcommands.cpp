@@ -146,26 +146,37 @@ bool next_wanted() {
     }
 }
 
-// One sample after another into the pattern's free numbers, each saved whole before the next.
+void tell_saved(const std::vector<std::string>& saved) {
+    std::fprintf(stderr, "korvanta: %zu saved", saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) std::fprintf(stderr, "%s%s", i ? ", " : ": ", saved[i].c_str());
+    std::fputc('\n', stderr);
+}
+
+// One sample after another into the pattern's free numbers, each saved whole before the next; the
+// files saved are told however it ends, a signal in the middle of a transfer too.
 int fetch_series(Session& s) {
     std::vector<std::string> saved;
     int status = EXIT_DONE;
     unsigned number = 1;
-    for (;;) {
-        const std::string file = fetched_for(s, s.free_series_name(number)) ? save_in_series(s, number) : "";
-        if (file.empty()) {
-            status = EXIT_FAILED;
-            break;
+    try {
+        for (;;) {
+            const std::string file =
+                fetched_for(s, s.free_series_name(number)) ? save_in_series(s, number) : "";
+            if (file.empty()) {
+                status = EXIT_FAILED;
+                break;
+            }
+            saved.push_back(fs::path(file).filename().string());
+            std::fprintf(stderr, "Saved %s. Load the next sample on the S612 and press Enter (q to stop)\n",
+                         saved.back().c_str());
+            std::fflush(stderr);
+            if (!next_wanted()) break;
         }
-        saved.push_back(fs::path(file).filename().string());
-        std::fprintf(stderr, "Saved %s. Load the next sample on the S612 and press Enter (q to stop)\n",
-                     saved.back().c_str());
-        std::fflush(stderr);
-        if (!next_wanted()) break;
+    } catch (const pc::CloseRequest&) {
+        tell_saved(saved);
+        throw;
     }
-    std::fprintf(stderr, "korvanta: %zu saved", saved.size());
-    for (size_t i = 0; i < saved.size(); ++i) std::fprintf(stderr, "%s%s", i ? ", " : ": ", saved[i].c_str());
-    std::fputc('\n', stderr);
+    tell_saved(saved);
     if (CloseSignals::received()) throw pc::CloseRequest{};
     return status;
 }

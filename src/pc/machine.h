@@ -114,6 +114,10 @@ class Machine {
     // The emulated interrupt flag.
     bool interrupts_enabled() const { return interrupts_enabled_; }
     void set_interrupts_enabled(bool on);
+    // The CLI instructions the program has run: it reads what its interrupt handlers wrote with
+    // interrupts off, so a count that moved means it has looked at that state since.
+    uint32_t program_clis() const { return program_clis_; }
+    void count_program_cli() { ++program_clis_; }
 
     // Charged and checked by every platform call.
     void interrupt_point();
@@ -208,6 +212,7 @@ class Machine {
     MidiLink* midi_link_ = nullptr;
 
     bool interrupts_enabled_ = true;
+    uint32_t program_clis_ = 0;
     bool in_service_ = false;
     uint8_t points_unread_ = 0;     // interrupt points since the real clock was last read
     uint8_t polls_in_row_ = 0;      // looks since the last call that did something

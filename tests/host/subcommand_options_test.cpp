@@ -447,6 +447,49 @@ TEST_F(SubcommandOptions, ASeriesFetchSavesOneAfterAnotherThroughItsPrompts) {
                                                  "disk1-04.612", "keys"}));
 }
 
+// A name another process takes while a fetch runs (21 s on the wire) is not written over: -n keeps
+// the newcomer and fails, a series saves under the next free number.
+TEST_F(SubcommandOptions, AFetchWritesOverNoFileThatCameWhileItRan) {
+    test::ChildProcess kept({KORVANTA_BINARY, "fetch", "-n", "b.612"}, {}, path("kept-out.txt"),
+                            path("kept-err.txt"));
+    test::ChildProcess series(
+        {"sh", "-c", std::string("echo q | exec ") + KORVANTA_BINARY + " fetch --series 'a%d.612'"}, {},
+        path("out.txt"), path("err.txt"));
+    const auto under_way = [&](const std::string& err_file) {
+        for (int i = 0; i < 6000 && test::read_file(err_file).find("fetch: 10 %") == std::string::npos; ++i)
+            std::this_thread::sleep_for(10ms);
+        return test::read_file(err_file).find("fetch: 10 %") != std::string::npos;
+    };
+    ASSERT_TRUE(under_way(path("kept-err.txt"))) << test::read_file(path("kept-err.txt"));
+    ASSERT_TRUE(under_way(path("err.txt"))) << err();
+    put("b.612", "another's");
+    put("a1.612", "another's");
+    EXPECT_EQ(kept.wait(120s), 1);
+    EXPECT_EQ(series.wait(120s), 0) << err();
+    EXPECT_NE(test::read_file(path("kept-err.txt")).find("b.612: exists; kept (--no-clobber)\n"),
+              std::string::npos)
+        << test::read_file(path("kept-err.txt"));
+    EXPECT_NE(err().find("korvanta: 1 saved: a2.612\n"), std::string::npos) << err();
+    EXPECT_TRUE(test::read_file(path("b.612")) == "another's");
+    EXPECT_TRUE(test::read_file(path("a1.612")) == "another's");
+    EXPECT_EQ(fs::file_size(path("a2.612")), 48448u);
+}
+
+// Ctrl-C in the middle of a series' transfer still tells what was saved (nothing here), and the
+// name it was fetching for is not left behind.
+TEST_F(SubcommandOptions, ASeriesStoppedInATransferTellsWhatItSaved) {
+    test::ChildProcess p(
+        {"sh", "-c", std::string("exec ") + KORVANTA_BINARY + " fetch --series 'a%d.612' </dev/null"}, {},
+        path("out.txt"), path("err.txt"));
+    for (int i = 0; i < 6000 && err().find("fetch: 10 %") == std::string::npos; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_NE(err().find("fetch: 10 %"), std::string::npos) << err();
+    kill(p.pid(), SIGINT);
+    EXPECT_EQ(p.wait(60s), 130) << err();
+    EXPECT_NE(err().find("korvanta: 0 saved\n"), std::string::npos) << err();
+    EXPECT_EQ(files(), std::vector<std::string>{});
+}
+
 // Both programs have their manual page, with the sections a user looks for.
 TEST_F(SubcommandOptions, TheManualPagesHaveTheirSections) {
     if (!test::on_path("help2man")) GTEST_SKIP() << "help2man is not installed";

@@ -52,10 +52,13 @@ constexpr Step BUTTONS[] = {
     {"zoom out", 11, 45, "Zoom: 100"},
 };
 
-// Script lines that dump DIR/NAME.txt once each step's text shows.
+// Script lines that dump DIR/NAME.txt once each step's text shows and the program has had half a
+// second to finish the step, as a person looks before the next click: a button's command shows its
+// text before it has seen its button let go, and a click that came in between would be taken as
+// the same button still held.
 void write_steps(std::ostream& script, const std::string& dir, const std::vector<Step>& steps) {
     for (const Step& s : steps)
-        script << "waittext \"" << s.shown << "\" 20000\ndump " << dir << "/" << s.name << ".txt\n";
+        script << "waittext \"" << s.shown << "\" 20000\nwait 500\ndump " << dir << "/" << s.name << ".txt\n";
 }
 
 class WindowInput : public ::testing::Test {

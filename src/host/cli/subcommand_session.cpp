@@ -102,6 +102,8 @@ class Placeholder {
     Placeholder& operator=(const Placeholder&) = delete;
 
     void keep() { made_ = false; }
+    // Whether this process made the file, so that no other's is under the name.
+    bool made() const { return made_; }
     std::string error;
 
   private:
@@ -232,10 +234,19 @@ std::string Session::write_refusal(const std::string& target) {
 }
 
 std::string Session::write(const std::string& target) {
+    return save(target, false);
+}
+
+std::string Session::write_new(const std::string& target) {
+    return save(target, true);
+}
+
+std::string Session::save(const std::string& target, bool only_new) {
     const std::string refusal = write_refusal(target);
     if (!refusal.empty()) return refusal;
     Placeholder placeholder(target);
     if (!placeholder.error.empty()) return placeholder.error;
+    if (only_new && !placeholder.made()) return EXISTS;
     const std::optional<std::string> dos = dos_target(target);
     if (!dos) return "not on a drive of the emulated PC (see --drive)";
     if (!subcommand_write(dos->c_str())) return subcommand_reason();

@@ -38,6 +38,10 @@ class Session {
     // beside it, then in its place in one step, its host name, permissions and link kept; a failure
     // leaves the old file as it was. The reason of a failure; empty when written.
     std::string write(const std::string& target);
+    // As write, but only into a name no file has, however late another came (made by another
+    // process while a fetch ran): EXISTS then, and that file is left as it is.
+    static constexpr const char* EXISTS = "exists";
+    std::string write_new(const std::string& target);
     // Why `target` cannot be written (a folder, no regular file, a folder missing or closed, no
     // writer for its extension, a file the window's read-only rule refuses); empty when it can.
     std::string write_refusal(const std::string& target);
@@ -66,6 +70,7 @@ class Session {
   private:
     // The DOS path of an existing target, a link named as itself; nothing for a new one.
     std::optional<std::string> dos_target(const std::string& target);
+    std::string save(const std::string& target, bool only_new);
 
     // No keys, no pointer: the waits only wake early for the MIDI line.
     class LineWait final : public pc::Input {

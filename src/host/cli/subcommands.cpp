@@ -68,11 +68,14 @@ bool read_file(Session& s, const std::string& file) {
     return true;
 }
 
-// The sample in memory into `file`, written whole under a new name and moved over the old one.
+constexpr const char* KEPT = "exists; kept (--no-clobber)";
+
+// The sample in memory into `file`, written whole under a new name and moved over the old one;
+// with -n only while no file has the name, however late one came.
 bool write_file(Session& s, const std::string& file) {
-    const std::string reason = s.write(file);
+    const std::string reason = s.line().no_clobber ? s.write_new(file) : s.write(file);
     if (reason.empty()) return true;
-    fail(file, reason);
+    fail(file, reason == Session::EXISTS ? KEPT : reason);
     return false;
 }
 
@@ -97,18 +100,31 @@ int send(Session& s) {
 bool kept_by_no_clobber(const SubcommandLine& line, const std::string& output) {
     std::error_code ec;
     if (!line.no_clobber || !fs::exists(output, ec)) return false;
-    fail(output, "exists; kept (--no-clobber)");
+    fail(output, KEPT);
     return true;
 }
 
-// Fetches into `file`; told before the transfer rather than after it when it cannot be written.
-bool fetch_into(Session& s, const std::string& file) {
+// A fetch into `file`; told before the transfer rather than after it when it cannot be written.
+bool fetched_for(Session& s, const std::string& file) {
     const std::string refusal = s.write_refusal(file);
     if (!refusal.empty()) {
         fail(file, refusal);
         return false;
     }
-    return transfer(s, file, false) && write_file(s, file);
+    return transfer(s, file, false);
+}
+
+// The fetched sample under the pattern's first free number from `number` on: a name another
+// process took while the fetch ran is passed over. The name written; empty, told, when none was.
+std::string save_in_series(Session& s, unsigned& number) {
+    for (;; ++number) {
+        const std::string file = s.free_series_name(number);
+        const std::string reason = s.write_new(file);
+        if (reason.empty()) return file;
+        if (reason == Session::EXISTS) continue;
+        fail(file, reason);
+        return {};
+    }
 }
 
 constexpr int SIGNAL_LOOK_MS = 100;
@@ -130,26 +146,37 @@ bool next_wanted() {
     }
 }
 
-// One sample after another into the pattern's free numbers, each saved whole before the next.
+void tell_saved(const std::vector<std::string>& saved) {
+    std::fprintf(stderr, "korvanta: %zu saved", saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) std::fprintf(stderr, "%s%s", i ? ", " : ": ", saved[i].c_str());
+    std::fputc('\n', stderr);
+}
+
+// One sample after another into the pattern's free numbers, each saved whole before the next; the
+// files saved are told however it ends, a signal in the middle of a transfer too.
 int fetch_series(Session& s) {
     std::vector<std::string> saved;
     int status = EXIT_DONE;
     unsigned number = 1;
-    for (;;) {
-        const std::string file = s.free_series_name(number);
-        if (!fetch_into(s, file)) {
-            status = EXIT_FAILED;
-            break;
+    try {
+        for (;;) {
+            const std::string file =
+                fetched_for(s, s.free_series_name(number)) ? save_in_series(s, number) : "";
+            if (file.empty()) {
+                status = EXIT_FAILED;
+                break;
+            }
+            saved.push_back(fs::path(file).filename().string());
+            std::fprintf(stderr, "Saved %s. Load the next sample on the S612 and press Enter (q to stop)\n",
+                         saved.back().c_str());
+            std::fflush(stderr);
+            if (!next_wanted()) break;
         }
-        saved.push_back(fs::path(file).filename().string());
-        std::fprintf(stderr, "Saved %s. Load the next sample on the S612 and press Enter (q to stop)\n",
-                     saved.back().c_str());
-        std::fflush(stderr);
-        if (!next_wanted()) break;
+    } catch (const pc::CloseRequest&) {
+        tell_saved(saved);
+        throw;
     }
-    std::fprintf(stderr, "korvanta: %zu saved", saved.size());
-    for (size_t i = 0; i < saved.size(); ++i) std::fprintf(stderr, "%s%s", i ? ", " : ": ", saved[i].c_str());
-    std::fputc('\n', stderr);
+    tell_saved(saved);
     if (CloseSignals::received()) throw pc::CloseRequest{};
     return status;
 }
@@ -159,7 +186,7 @@ int fetch(Session& s) {
     if (!s.line().series.empty()) return fetch_series(s);
     const std::string& file = s.line().files[0];
     if (kept_by_no_clobber(s.line(), file)) return EXIT_FAILED;
-    return fetch_into(s, file) ? EXIT_DONE : EXIT_FAILED;
+    return fetched_for(s, file) && write_file(s, file) ? EXIT_DONE : EXIT_FAILED;
 }
 
 // The extension in the case of the input's name: "A.612" gives "A.SYX", "kick.wav" "kick.612".

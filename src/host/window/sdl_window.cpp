@@ -27,6 +27,8 @@ constexpr int MINIMUM_HEIGHT = 480;
 // them as they come and the pump is only a safety net. Both count from the last pump.
 constexpr pc::Nanoseconds PUMP_PERIOD = 5 * pc::NS_PER_MS;
 constexpr pc::Nanoseconds IDLE_PUMP_PERIOD = 50 * pc::NS_PER_MS;
+// The longest a quick click's release waits for a program that looks at no button.
+constexpr pc::Nanoseconds HELD_RELEASE_LIMIT = 500 * pc::NS_PER_MS;
 // Room for the frame a window manager puts around the window, on top of its inside.
 constexpr int FRAME_ALLOWANCE = 64;
 constexpr int CELL_HEIGHT_14 = 14, CELL_HEIGHT_8 = 8, TALL_SCREEN = 350;
@@ -249,7 +251,7 @@ void SdlWindow::place_window(const WindowMemory& memory) {
 
 void SdlWindow::pump(pc::Machine& machine) {
     last_pump_ = machine.clock().now();
-    pressed_in_pump_ = 0;
+    release_held_release();
     SDL_Event event;
     while (!held_release_ && SDL_PollEvent(&event)) handle(event, machine);
     beep_.settle();
@@ -265,14 +267,22 @@ pc::Nanoseconds SdlWindow::next_pump(pc::Nanoseconds now) const {
     return next;
 }
 
+// The held release once the program has looked at the button down, or after HELD_RELEASE_LIMIT
+// when it looks at no button (a key wait): a button is never left down. True when given.
+bool SdlWindow::release_held_release() {
+    if (!held_release_) return false;
+    const bool looked = machine_.program_clis() != clis_at_press_;
+    if (!looked && machine_.clock().now() - held_since_ < HELD_RELEASE_LIMIT) return false;
+    const SDL_Event release = *std::exchange(held_release_, std::nullopt);
+    unseen_presses_ = 0;
+    handle(release, machine_);
+    return true;
+}
+
 // The pump before the wait empties the queues, so that the wait wakes only for what comes next.
-// A release held back is the program's now that it has looked and found the button down: it
-// waits only once it has polled, and the wait returns at once for it.
+// A release given to the program ends the wait at once, so that it sees the button up.
 void SdlWindow::wait(pc::Clock& clock, pc::Nanoseconds deadline, const pc::WaitLines& lines) {
-    if (held_release_) {
-        const SDL_Event release = *std::exchange(held_release_, std::nullopt);
-        pressed_in_pump_ = 0;
-        handle(release, machine_);
+    if (release_held_release()) {
         pump(machine_);
         return;
     }
@@ -350,15 +360,20 @@ void SdlWindow::button(const SDL_MouseButtonEvent& event, pc::Machine& machine) 
         set_overlay(false);
         return;
     }
-    if (!down && (pressed_in_pump_ & bit)) {
+    if (!down && (unseen_presses_ & bit) && machine.program_clis() == clis_at_press_) {
         held_release_ = SDL_Event{};
         held_release_->button = event;
+        held_since_ = machine.clock().now();
         return;
     }
     const std::optional<Pixel> p = pixel_at(event.x, event.y, !down);
     if (down && !p) return;
     if (p) machine.mouse().host_move(p->x, p->y);
-    if (down) pressed_in_pump_ |= bit;
+    if (down) {
+        unseen_presses_ = machine.program_clis() == clis_at_press_ ? unseen_presses_ | bit : bit;
+        clis_at_press_ = machine.program_clis();
+    }
+    if (!down) unseen_presses_ &= ~bit;
     if (event.button == SDL_BUTTON_LEFT) machine.mouse().host_button(pc::MouseButton::Left, down);
     if (event.button == SDL_BUTTON_RIGHT) machine.mouse().host_button(pc::MouseButton::Right, down);
     if (event.button == SDL_BUTTON_MIDDLE) machine.mouse().host_button(pc::MouseButton::Middle, down);

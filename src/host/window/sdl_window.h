@@ -60,6 +60,7 @@ class SdlWindow final : public pc::Display, public pc::Input {
     void button(const SDL_MouseButtonEvent& event, pc::Machine& machine);
     std::optional<Pixel> pixel_at(int window_x, int window_y, bool clamp) const;
     void wait_for_event(pc::Clock& clock, pc::Nanoseconds deadline);
+    bool release_held_release();
     Box shown_area() const;
     SDL_Texture* scaled_picture(const Box& area);
     void show_picture();
@@ -83,10 +84,12 @@ class SdlWindow final : public pc::Display, public pc::Input {
     int events_fd_ = -1;
     pc::Nanoseconds last_pump_ = 0;
     pc::Nanoseconds waited_until_ = 0;
-    // A release that came in the same look at the queue as its press: the program is given it at
-    // its next wait, so that it sees the button down once, however quick the click.
+    // A release that came before the program looked at its press: it is given the release once it
+    // has looked (its CLI count moved), so that it sees the button down, however quick the click.
     std::optional<SDL_Event> held_release_;
-    unsigned pressed_in_pump_ = 0;  // SDL button bits pressed in this look
+    pc::Nanoseconds held_since_ = 0;
+    unsigned unseen_presses_ = 0;  // SDL button bits pressed since the program last looked
+    uint32_t clis_at_press_ = 0;
     std::string memory_path_;
     WindowMemory windowed_;  // the place and size out of fullscreen
     bool overlay_ = false;

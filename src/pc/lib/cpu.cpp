@@ -7,6 +7,7 @@ namespace pc {
 void cpu_disable_interrupts() {
     Machine& m = platform_poll();
     m.set_interrupts_enabled(false);
+    m.count_program_cli();
 }
 
 void cpu_enable_interrupts() {

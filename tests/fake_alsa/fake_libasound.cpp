@@ -6,6 +6,10 @@
 //                                         N bytes taken), eagain, eintr; NAME*K repeats one K times
 //   gone_after BYTES [eio]                the device is unplugged once that many bytes went out
 //                                         (calls fail with ENODEV, or EIO when asked)
+//   gone_at MS [eio]                      the device is unplugged that long after it was opened
+//   replug CARD                           the unplugged device is back at once, as card CARD: the
+//                                         old card's number while its handles are open is refused
+// A port already open refuses another open (EBUSY), as the kernel's raw MIDI ports do.
 //   stall_after BYTES MS                  once that many bytes went out the port takes nothing
 //                                         for MS milliseconds (-1: never again)
 //   sense MS                              active sensing (FE) arrives every MS milliseconds
@@ -55,6 +59,8 @@ struct Script {
     std::deque<WriteResult> writes;
     long gone_after = -1;
     int gone_error = ENODEV;
+    int replug = -1;
+    int gone_at_ms = 0;
     long stall_after = -1;
     long stall_ms = 0;
     int sense_ms = 0;
@@ -98,6 +104,12 @@ Script read_script() {
             std::string how;
             words >> s.gone_after >> how;
             if (how == "eio") s.gone_error = EIO;
+        } else if (key == "gone_at") {
+            std::string how;
+            words >> s.gone_at_ms >> how;
+            if (how == "eio") s.gone_error = EIO;
+        } else if (key == "replug") {
+            words >> s.replug;
         } else if (key == "stall_after") {
             words >> s.stall_after >> s.stall_ms;
         } else if (key == "sense") {
@@ -122,14 +134,16 @@ Script& script() {
 struct Device {
     std::mutex lock;
     int read_fd = -1, feed_fd = -1;  // the pipe's two ends; the peer's descriptor for both
-    bool gone = false;
+    std::atomic<bool> gone{false};
     long written = 0;
     long read_since_request = 0;
     bool hole = false;  // bytes were dropped and the status has not told it yet
     std::chrono::steady_clock::time_point stalled_until{};
     std::atomic<bool> stop{false};
     std::thread sensing;
-    int opens = 0;
+    std::thread unplugging;
+    Port* port = nullptr;  // the port open, while a handle of it is
+    int handles = 0;
 };
 Device device;
 
@@ -142,10 +156,16 @@ void write_out(const void* bytes, size_t n) {
     close(fd);
 }
 
+// The card's ports leave the list, or come back at once under another card number.
 void unplug() {
     device.gone = true;
     if (device.feed_fd >= 0 && script().peer.empty()) close(device.feed_fd);
     device.feed_fd = -1;
+    script().gone_after = -1;
+    const int card = device.port->card;
+    for (Port& p : script().ports) {
+        if (p.card == card) p.card = script().replug;
+    }
 }
 
 void sense() {
@@ -157,17 +177,26 @@ void sense() {
     }
 }
 
-const Port* port_named(const char* name) {
+Port* port_named(const char* name) {
     int card = -1, dev = -1, sub = -1;
-    if (std::sscanf(name, "hw:%d,%d,%d", &card, &dev, &sub) < 2) return nullptr;
-    for (const Port& p : script().ports) {
+    if (std::sscanf(name, "hw:%d,%d,%d", &card, &dev, &sub) < 2 || card < 0) return nullptr;
+    for (Port& p : script().ports) {
         if (p.card == card && p.device == dev && (sub < 0 || p.sub == sub)) return &p;
     }
     return nullptr;
 }
 
+void unplug_later(int ms) {
+    const auto when = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!device.stop && std::chrono::steady_clock::now() < when)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::lock_guard<std::mutex> hold(device.lock);
+    if (!device.stop && !device.gone) unplug();
+}
+
 bool open_device() {
-    if (device.opens++ > 0 && device.gone) return false;  // unplugged stays unplugged
+    device.gone = false;
+    device.stop = false;
     if (!script().peer.empty()) {
         device.read_fd = open(script().peer.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         device.feed_fd = device.read_fd;
@@ -179,6 +208,12 @@ bool open_device() {
     device.feed_fd = fds[1];
     if (script().sense_ms > 0) device.sensing = std::thread(sense);
     return true;
+}
+
+// Once: the device that comes back stays.
+void start_timers() {
+    if (script().gone_at_ms > 0) device.unplugging = std::thread(unplug_later, script().gone_at_ms);
+    script().gone_at_ms = 0;
 }
 
 }  // namespace
@@ -279,22 +314,31 @@ const char* snd_rawmidi_info_get_subdevice_name(const snd_rawmidi_info_t* info) 
     return info->port->name.c_str();
 }
 
+// One device at a time: any open while one is open is refused, the same port's as the kernel does.
 int snd_rawmidi_open(snd_rawmidi_t** in, snd_rawmidi_t** out, const char* name, int) {
-    const Port* p = port_named(name);
+    Port* p = port_named(name);
     if (!p) return -ENOENT;
     if (!p->input || !p->output) return -ENXIO;
+    if (device.port) return -EBUSY;
     if (!open_device()) return -ENODEV;
+    device.port = p;
+    device.handles = 2;
+    start_timers();
     *in = new _snd_rawmidi{true};
     *out = new _snd_rawmidi{false};
     return 0;
 }
 
 int snd_rawmidi_close(snd_rawmidi_t* rmidi) {
-    if (!rmidi->input) {
-        device.stop = true;
-        if (device.sensing.joinable()) device.sensing.join();
-    }
     delete rmidi;
+    if (--device.handles > 0) return 0;
+    device.stop = true;
+    if (device.sensing.joinable()) device.sensing.join();
+    if (device.unplugging.joinable()) device.unplugging.join();
+    if (device.feed_fd >= 0 && device.feed_fd != device.read_fd) close(device.feed_fd);
+    if (device.read_fd >= 0) close(device.read_fd);
+    device.read_fd = device.feed_fd = -1;
+    device.port = nullptr;
     return 0;
 }
 

@@ -332,6 +332,21 @@ TEST_F(RealMidi, APortByNameGoesBothWaysAndIsNeverAGuess) {
     }
 }
 
+// A USB interface unplugged at the idle menu and plugged in again, under its old card number or
+// a new one: Check Connection lets the failed handles go, finds the port again by its name and
+// finds the S612 on it.
+TEST_F(RealMidi, AUsbInterfacePluggedInAgainIsFoundAtTheNextConnection) {
+    write("connect.txt", std::string(IDLE_SCRIPT) + "key ctrl+a\nwaittext \" CONNECTED AT CH 1 \" 15000\n");
+    for (const char* card : {"1", "2"}) {
+        test::ChildProcess sim({S612SIM_BINARY, "--pty", "--sim-pacing", "off"}, {}, path("sim.txt"));
+        const std::string alsa =
+            "port 1 0 0 io UM-ONE MIDI 1\npeer " + simulator_line() + "\ngone_at 1000\nreplug " + card + "\n";
+        const Run r = korvanta({"--headless", "--midi", "alsa:UM-ONE", "--script", path("connect.txt")},
+                               fake_alsa(alsa));
+        EXPECT_EQ(r.status, 0) << "back as card " << card << ": " << err();
+    }
+}
+
 // Bytes the kernel dropped in the middle of a dump make the fetch fail rather than store a sample
 // with a hole in it.
 TEST_F(RealMidi, AnOverrunDuringAFetchFailsIt) {

@@ -133,28 +133,34 @@ int poll_descriptor(snd_rawmidi_t* in) {
     return snd_rawmidi_poll_descriptors(in, &p, 1) == 1 ? p.fd : -1;
 }
 
+// The port `name` stands for now: an unplugged interface comes back under another card number.
+int find_and_open(const std::string& name, std::string& device, snd_rawmidi_t*& in, snd_rawmidi_t*& out,
+                  std::string& error) {
+    device = name;
+    if (!name.starts_with("hw:")) {
+        device = choose_raw_midi_port(raw_midi_ports(), name, error);
+        if (device.empty()) return -ENODEV;
+    }
+    const int err = open_ports(device, in, out);
+    if (err < 0)
+        error = "alsa:" + name + ": cannot open " + device + " for input and output: " + snd_strerror(err);
+    return err;
+}
+
 }  // namespace
 
 std::unique_ptr<AlsaLink> AlsaLink::open(const std::string& name, std::string& error) {
     snd_lib_error_set_handler(quiet);
-    std::string device = name;
-    if (!name.starts_with("hw:")) {
-        device = choose_raw_midi_port(raw_midi_ports(), name, error);
-        if (device.empty()) return nullptr;
-    }
+    std::string device;
     snd_rawmidi_t* in = nullptr;
     snd_rawmidi_t* out = nullptr;
-    const int err = open_ports(device, in, out);
-    if (err < 0) {
-        error = "alsa:" + name + ": cannot open " + device + " for input and output: " + snd_strerror(err);
-        return nullptr;
-    }
-    return std::unique_ptr<AlsaLink>(new AlsaLink(in, out, device));
+    if (find_and_open(name, device, in, out, error) < 0) return nullptr;
+    return std::unique_ptr<AlsaLink>(new AlsaLink(in, out, name, device));
 }
 
 // The input's poll descriptor, for the machine's waits to wake on.
-AlsaLink::AlsaLink(snd_rawmidi_t* in, snd_rawmidi_t* out, std::string device)
-    : in_(in), out_(out), in_fd_(poll_descriptor(in)), device_(std::move(device)) {}
+AlsaLink::AlsaLink(snd_rawmidi_t* in, snd_rawmidi_t* out, std::string name, std::string device)
+    : in_(in), out_(out), in_fd_(poll_descriptor(in)), name_(std::move(name)), device_(std::move(device)) {}
 
 AlsaLink::~AlsaLink() {
     drain(DRAIN_PATIENCE);
@@ -173,14 +179,18 @@ void AlsaLink::close_ports() {
     in_fd_ = -1;
 }
 
+// The failed handles go first: a port still open refuses a second open, and an unplugged card's
+// number stays taken while its handles are open.
 bool AlsaLink::reopen() {
+    close_ports();
+    std::string device, error;
     snd_rawmidi_t* in = nullptr;
     snd_rawmidi_t* out = nullptr;
-    if (open_ports(device_, in, out) < 0) return false;
-    close_ports();
+    if (find_and_open(name_, device, in, out, error) < 0) return false;
     in_ = in;
     out_ = out;
     in_fd_ = poll_descriptor(in);
+    device_ = device;
     return true;
 }
 

@@ -43,11 +43,12 @@ class AlsaLink final : public StreamLink {
     bool reopen() override;
 
   private:
-    AlsaLink(_snd_rawmidi* in, _snd_rawmidi* out, std::string device);
+    AlsaLink(_snd_rawmidi* in, _snd_rawmidi* out, std::string name, std::string device);
     void close_ports();
     _snd_rawmidi* in_;
     _snd_rawmidi* out_;
     int in_fd_ = -1;
+    std::string name_;  // as the user gave it, to find the port again after an unplug
     std::string device_;
 };
 

@@ -79,13 +79,12 @@ DeviceLink::~DeviceLink() {
     if (fd_ >= 0) close(fd_);
 }
 
+// The failed descriptor goes first: a device that allows one open at a time refuses a second.
 bool DeviceLink::reopen() {
-    std::string error;
-    const int fd = open_line(path_, baud_, error);
-    if (fd < 0) return false;
     if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-    return true;
+    std::string error;
+    fd_ = open_line(path_, baud_, error);
+    return fd_ >= 0;
 }
 
 long DeviceLink::write_some(const uint8_t* bytes, size_t count) {

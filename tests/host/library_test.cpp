@@ -269,6 +269,7 @@ TEST_F(Library, NamesThatAreNotUtf8AreValidUtf8InTheJsonAndTheSheet) {
     put("cut \xe2\x82x.612", snare_612());           // a sequence cut short
     put("sur\xed\xa0\x80.612", hat_612());           // a surrogate, never valid in UTF-8
     put("\xc3\xbcn\xc3\xaf\x01.612", snare_612(3));  // "ünï", then a control character
+    put("end\xf0\x9f\x8e", hat_612());               // cut short at the end of the name
     ASSERT_EQ(library({"--json", "-q"}), 0) << err();
     fs::copy_file(dir_ + "/out.txt", dir_ + "/rows.json");
     const std::string sheet = dir_ + "/sheet";
@@ -282,10 +283,10 @@ print(sum(n in page for n in names))
     test::ChildProcess py({"python3", dir_ + "/check.py", dir_ + "/rows.json", sheet + "/index.html"}, {},
                           dir_ + "/py.txt", dir_ + "/py-err.txt");
     ASSERT_EQ(py.wait(30s), 0) << test::read_file(dir_ + "/py-err.txt");
-    EXPECT_EQ(
-        test::read_file(dir_ + "/py.txt"),
-        "'bad\\ufffd\\ufffd.612' 'cut \\ufffdx.612' 'sur\\ufffd\\ufffd\\ufffd.612' '\\xfcn\\xef\\x01.612'\n"
-        "4\n");
+    EXPECT_EQ(test::read_file(dir_ + "/py.txt"),
+              "'bad\\ufffd\\ufffd.612' 'cut \\ufffdx.612' 'end\\ufffd' 'sur\\ufffd\\ufffd\\ufffd.612' "
+              "'\\xfcn\\xef\\x01.612'\n"
+              "5\n");
 }
 
 // A name the scan cannot even look at (a link in a loop, a link to nothing) is listed with its reason.

@@ -1,6 +1,8 @@
 #include "host/png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,10 +28,20 @@ void rgb_row(const pc::Frame& frame, int y, std::vector<png_byte>& row) {
     }
 }
 
+// The file to write, made new when `fresh`.
+FILE* open_for_writing(const std::string& path, bool fresh) {
+    if (!fresh) return std::fopen(path.c_str(), "wb");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 }  // namespace
 
-bool write_png(const std::string& path, const pc::Frame& frame, std::string& error) {
-    File file(std::fopen(path.c_str(), "wb"));
+bool write_png(const std::string& path, const pc::Frame& frame, std::string& error, bool fresh) {
+    File file(open_for_writing(path, fresh));
     if (!file) {
         error = path + ": " + std::strerror(errno);
         return false;

@@ -88,6 +88,13 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, const
     SoundCodecs codecs;
     machine.sound().set_codecs(&codecs);
     std::unique_ptr<WindowOutput> window;
+    // The line tells the window of its changes while the window lives, however the run ends.
+    struct LineNotes {
+        const OpenedLink& midi;
+        ~LineNotes() {
+            if (midi.line) midi.line->on_change(nullptr);
+        }
+    } line_notes{midi};
     std::optional<WindowAndScript> both;
     if (o.headless) {
         machine.set_input(&*script);
@@ -118,7 +125,6 @@ int run_machine(const HostOptions& o, std::optional<ScriptRunner>& script, const
     machine.set_display(nullptr);
     machine.set_audio(nullptr);
     machine.sound().set_codecs(nullptr);
-    if (midi.line) midi.line->on_change(nullptr);
     return status;
 }
 

@@ -59,7 +59,7 @@ bool SdlWindow::host_key(const SDL_KeyboardEvent& key, pc::Machine& machine) {
 void SdlWindow::take_screenshot(pc::Machine& machine) {
     const std::string name = screenshot_name(std::time(nullptr), file_exists);
     std::string error;
-    notice_ = write_png(name, shown_, error) ? "saved " + name : "no screenshot: " + error;
+    notice_ = write_png(name, shown_, error, true) ? "saved " + name : "no screenshot: " + error;
     notice_until_ = machine.clock().now() + NOTICE_TIME;
     update_title(machine);
 }

@@ -29,8 +29,8 @@ struct FoundFile {
     std::string error;  // why it cannot be looked at, when it cannot
 };
 
-// The files under the folders, and the folders that could not be read whole: permission denied
-// (skipped, as a listing skips it) or a walk cut short (the scan fails then).
+// The files under the folders, and the folders that could not be read whole: one the scan may not
+// open is skipped and its rows kept as they were; any other failure fails the scan.
 struct Walk {
     std::vector<FoundFile> found;
     std::vector<std::string> unread;  // folders, each ending in '/'
@@ -72,19 +72,19 @@ bool skipped(const std::string& path, const LibraryLine& line) {
     return !line.sheet.empty() && path.starts_with(line.sheet + "/");
 }
 
+FileStamp stamp_of(const struct stat& st) {
+    return {st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 void add_file(const std::string& path, Walk& walk) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
-        if (S_ISREG(st.st_mode))
-            walk.found.push_back(
-                {path, {st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec}, {}});
+        if (S_ISREG(st.st_mode)) walk.found.push_back({path, stamp_of(st), {}});
         return;
     }
     const int reason = errno;
     // A link that leads nowhere is a file that cannot be read; one gone since the listing is gone.
-    if (lstat(path.c_str(), &st) != 0) return;
-    walk.found.push_back(
-        {path, {st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec}, std::strerror(reason)});
+    if (lstat(path.c_str(), &st) == 0) walk.found.push_back({path, stamp_of(st), std::strerror(reason)});
 }
 
 void walk_folder(const std::string& dir, const LibraryLine& line, Walk& walk) {

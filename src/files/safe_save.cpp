@@ -1,5 +1,6 @@
 #include "files/safe_save.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 
 constexpr uint16_t REFUSED_ATTRIBUTES = pc::DOS_ATTR_READ_ONLY | pc::DOS_ATTR_DIRECTORY;
 constexpr int TEMP_NAME_TRIES = 1000;
-constexpr char TEMP_MASK[] = "~SAVE???.$$$";
+constexpr int SWEEP_WINDOW = 8;
 // A save holds its temporary file locked while it writes it. One that nobody holds and nobody has
 // written for this long was left by a save that never ended: a process killed in the middle.
 constexpr int32_t STALE_MINUTES = 10;
@@ -54,43 +55,68 @@ int32_t minutes_of(uint16_t date, uint16_t time) {
     return days * MINUTES_PER_DAY + (time >> 11) * 60 + ((time >> 5) & 63);
 }
 
+// The temporary name number `n` beside the target; false when it is too long.
+bool temp_name(const char* path, int n, char* name) {
+    char leaf[16];
+    std::snprintf(leaf, sizeof leaf, "~SAVE%03d.$$$", n);
+    return beside(path, leaf, name);
+}
+
+bool is_target(const char* path, const char* name) {
+    const size_t dir = directory_length(path);
+    return same_name(name + dir, path + dir);
+}
+
+// What stands under a temporary name after a look at it: nothing (the name is free, or the folder
+// cannot be reached and the save tells why), a file kept, or nothing since it was removed.
+enum class Left { None, Kept, Removed };
+
 // Removes `name` when it is a temporary file of a save that never ended. It is removed while held
 // locked, so no other save can take it meanwhile; a fresh file (not locked yet, or closed a
 // moment before it takes the target's place) is left alone.
-void stale_remove(const char* name) {
+Left stale_remove(const char* name) {
     const int16_t handle = pc::dos_open(name, pc::DOS_OPEN_READ_WRITE);
-    if (handle < 0) return;
+    critical_error_code = 0;
+    if (handle < 0) return pc::dos_error() == pc::DOS_ERROR_ACCESS_DENIED ? Left::Kept : Left::None;
     uint16_t date = 0, time = 0, now_date = 0, now_time = 0;
+    Left left = Left::Kept;
     if (pc::dos_lock(handle, 0, LOCK_BYTES) == 0 && pc::dos_get_file_time(handle, &date, &time) == 0) {
         pc::dos_get_date_time(&now_date, &now_time);
-        if (minutes_of(now_date, now_time) - minutes_of(date, time) >= STALE_MINUTES) pc::dos_delete(name);
+        if (minutes_of(now_date, now_time) - minutes_of(date, time) >= STALE_MINUTES &&
+            pc::dos_delete(name) >= 0)
+            left = Left::Removed;
     }
     pc::dos_close(handle);
-}
-
-// The temporary files left in the target's directory go before a new one is made; nothing of this
-// is told, the target's own failures are.
-void stale_sweep(const char* path) {
-    char mask[SAVE_PATH_BYTES], name[SAVE_PATH_BYTES];
-    if (!beside(path, TEMP_MASK, mask)) return;
-    pc::DosFindData found{};
-    for (int16_t r = pc::dos_find_first(mask, 0, &found); r == 0 && !critical_error_code;
-         r = pc::dos_find_next(&found)) {
-        if (beside(path, found.name, name) && !same_name(name, path)) stale_remove(name);
-    }
     critical_error_code = 0;
+    return left;
 }
 
-// The new file under the first temporary name beside the target that is free (never the target's
-// own, even while the target does not exist yet). It is created only where the name is free, on
-// the host too, so two saves into one folder never share one, and locked while the save holds it.
-bool create_beside(SaveFile* f) {
-    const size_t dir = directory_length(f->path);
-    for (int n = 0; n < TEMP_NAME_TRIES; ++n) {
-        char leaf[16];
-        std::snprintf(leaf, sizeof leaf, "~SAVE%03d.$$$", n);
-        if (!beside(f->path, leaf, f->temp)) break;
-        if (same_name(f->temp + dir, f->path + dir)) continue;
+// Saves take the first free temporary name, so the files of killed saves sit mostly among the
+// first names: a save looks at each name in turn up to the first free one, and answers its number.
+// A killed save's file behind a gap (the saves before it since ended) is met by the window of names
+// that moves on each minute, so every name is looked at within TEMP_NAME_TRIES / SWEEP_WINDOW
+// minutes of saves. The folder is never listed for it: a save costs the same in a folder of 10 or
+// 100 000 files. Nothing of this is told; the target's own failures are.
+int stale_sweep(const char* path) {
+    char name[SAVE_PATH_BYTES];
+    int first = 0;
+    for (; first < TEMP_NAME_TRIES && temp_name(path, first, name); ++first)
+        if (!is_target(path, name) && stale_remove(name) != Left::Kept) break;
+    uint16_t date = 0, time = 0;
+    pc::dos_get_date_time(&date, &time);
+    const int window = minutes_of(date, time) % (TEMP_NAME_TRIES / SWEEP_WINDOW) * SWEEP_WINDOW;
+    for (int n = std::max(window, first + 1); n < window + SWEEP_WINDOW; ++n)
+        if (temp_name(path, n, name) && !is_target(path, name)) static_cast<void>(stale_remove(name));
+    return first;
+}
+
+// The new file under the first temporary name beside the target that is free, from `first` on
+// (never the target's own, even while the target does not exist yet). It is created only where the
+// name is free, on the host too, so two saves into one folder never share one, and locked while
+// the save holds it.
+bool create_beside(SaveFile* f, int first) {
+    for (int n = first; n < TEMP_NAME_TRIES && temp_name(f->path, n, f->temp); ++n) {
+        if (is_target(f->path, f->temp)) continue;
         f->handle = safe_open_for(f->temp, OPEN_CREATE_NEW, f->path);
         if (f->handle != NO_FILE) {
             static_cast<void>(pc::dos_lock(f->handle, 0, LOCK_BYTES));
@@ -108,8 +134,7 @@ bool create_beside(SaveFile* f) {
 
 uint8_t save_file_begin(SaveFile* f) {
     if (!save_allowed(f->path)) return 0;
-    stale_sweep(f->path);
-    return create_beside(f);
+    return create_beside(f, stale_sweep(f->path));
 }
 
 // A DOS call that changes the directory went through only when no critical error was ignored on it.

@@ -34,6 +34,15 @@ int image_row_bytes(int width) {
     return (width + 7) / 8;
 }
 
+// Eight bits of a packed row of `bytes` bytes from bit `first` on (bit 0 is the first byte's bit 7),
+// those outside the row read as 0: images are copied a byte at a time, not a pixel.
+uint8_t eight_bits(const uint8_t* row, int bytes, int first) {
+    const int k = first >> 3, shift = first & 7;
+    const unsigned high = k >= 0 && k < bytes ? row[k] : 0;
+    const unsigned low = shift && k + 1 >= 0 && k + 1 < bytes ? row[k + 1] : 0;
+    return static_cast<uint8_t>(high << shift | low >> (8 - shift));
+}
+
 void put_word(uint8_t*& out, int value) {
     *out++ = static_cast<uint8_t>(value);
     *out++ = static_cast<uint8_t>(value >> 8);
@@ -167,15 +176,13 @@ void Graphics::get_image(int x1, int y1, int x2, int y2, uint8_t* image) const {
     uint8_t* out = image;
     for (const int word : {a.width, a.height, a.left, a.top, s.plane_count}) put_word(out, word);
     if (a.empty()) return;
+    const int row_bytes = image_row_bytes(a.width);
+    const uint8_t last_mask = static_cast<uint8_t>(0xFF00 >> ((a.width - 1) % 8 + 1));
     for (int y = a.y; y < a.y + a.height; ++y) {
         for (int p = 0; p < s.plane_count; ++p) {
-            for (int i = 0; i < a.width; i += 8) {
-                uint8_t byte = 0;
-                for (int b = 0; b < 8 && i + b < a.width; ++b) {
-                    if (s.bit(p, a.x + i + b, y)) byte |= 0x80 >> b;
-                }
-                *out++ = byte;
-            }
+            const uint8_t* row = s.planes[p] + s.row_offset(y);
+            for (int i = 0; i < row_bytes; ++i) *out++ = eight_bits(row, s.bytes_per_row, a.x + i * 8);
+            out[-1] &= last_mask;
         }
     }
 }
@@ -191,14 +198,19 @@ void Graphics::put_image(int x, int y, const uint8_t* image, PutAction action) {
     const int x0 = x + left, y0 = y + top;
     // The columns of the image that land on the screen.
     const int first = std::max(0, -x0), last = std::min(width, s.width - x0);
-    for (int r = 0; r < height; ++r, in += planes * row_bytes) {
+    const uint8_t flip = inverse ? 0xFF : 0x00;
+    const int from = x0 + first, to = x0 + last;  // the screen's columns [from, to)
+    for (int r = 0; r < height && first < last; ++r, in += planes * row_bytes) {
         if (!s.contains(0, y0 + r)) continue;
         // A plane the image lacks reads as 0.
         for (int p = 0; p < s.plane_count; ++p) {
-            const uint8_t* source = p < planes ? in + p * row_bytes : nullptr;
-            for (int i = first; i < last; ++i) {
-                const bool on = source && (source[i / 8] & (0x80 >> (i & 7)));
-                s.set_bit(p, x0 + i, y0 + r, on != inverse);
+            uint8_t* row = s.planes[p] + s.row_offset(y0 + r);
+            for (int column = from & ~7; column < to; column += 8) {
+                const int start = std::max(column, from) - column, end = std::min(column + 8, to) - column;
+                const uint8_t mask = static_cast<uint8_t>((0xFF >> start) & (0xFF00 >> end));
+                const uint8_t bits = p < planes ? eight_bits(in + p * row_bytes, row_bytes, column - x0) : 0;
+                uint8_t& b = row[column >> 3];
+                b = static_cast<uint8_t>((b & ~mask) | ((bits ^ flip) & mask));
             }
         }
     }

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 namespace pc {
 
@@ -15,25 +16,40 @@ class PortBus {
     using Reader = std::function<uint8_t()>;
     using Writer = std::function<void(uint8_t)>;
 
-    void on_read(uint16_t port, Reader r) { readers_[port] = std::move(r); }
-    void on_write(uint16_t port, Writer w) { writers_[port] = std::move(w); }
+    void on_read(uint16_t port, Reader r) { handlers(port).read = std::move(r); }
+    void on_write(uint16_t port, Writer w) { handlers(port).write = std::move(w); }
     void release(uint16_t port) {
-        readers_.erase(port);
-        writers_.erase(port);
+        if (slots_[port]) handlers_[slots_[port] - 1] = {};
     }
 
     uint8_t in(uint16_t port) const {
-        auto it = readers_.find(port);
-        return it == readers_.end() ? FLOATING_BUS : it->second();
+        const uint16_t slot = slots_[port];
+        return slot && handlers_[slot - 1].read ? handlers_[slot - 1].read() : FLOATING_BUS;
     }
     void out(uint16_t port, uint8_t v) const {
-        auto it = writers_.find(port);
-        if (it != writers_.end()) it->second(v);
+        const uint16_t slot = slots_[port];
+        if (slot && handlers_[slot - 1].write) handlers_[slot - 1].write(v);
     }
 
   private:
-    std::unordered_map<uint16_t, Reader> readers_;
-    std::unordered_map<uint16_t, Writer> writers_;
+    struct Handlers {
+        Reader read;
+        Writer write;
+    };
+    static constexpr size_t PORTS = 0x10000;
+
+    Handlers& handlers(uint16_t port) {
+        if (!slots_[port]) {
+            handlers_.emplace_back();
+            slots_[port] = static_cast<uint16_t>(handlers_.size());
+        }
+        return handlers_[slots_[port] - 1];
+    }
+
+    // A program writes the video card's ports by the hundred thousand: a port finds its handlers
+    // by its number, 0 where it has none, without a hash.
+    std::unique_ptr<uint16_t[]> slots_ = std::make_unique<uint16_t[]>(PORTS);
+    std::vector<Handlers> handlers_;  // a few dozen ports, each kept once registered
 };
 
 }  // namespace pc

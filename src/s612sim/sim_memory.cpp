@@ -26,11 +26,24 @@ constexpr int ZERO_LINE = 0x800;
 SimMemory decaying_tone() {
     SimMemory m;
     m.settings = TONE_SETTINGS;
-    for (size_t i = 0; i < WAVE_SAMPLES; ++i) {
-        const double t = static_cast<double>(i);
-        const double envelope = TONE_AMPLITUDE * std::exp(-TONE_DECAY * t / WAVE_SAMPLES);
-        const double v = ZERO_LINE + envelope * std::sin(2.0 * std::numbers::pi * t / TONE_PERIOD);
-        m.samples[i] = static_cast<uint16_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 0xFFF));
+    // Every process makes this tone, a convert too, and a sine and an exponential a sample were
+    // most of its cost: one cycle's sines and decay serve every cycle, times each cycle's own
+    // decay (the same 32256 samples, each one of them, as the two taken at each sample). Every value
+    // is at least 148 above 0, so adding a half and cutting the fraction rounds it.
+    constexpr size_t PERIOD = static_cast<size_t>(TONE_PERIOD);
+    std::array<double, PERIOD> sines{}, decays{};
+    for (size_t k = 0; k < PERIOD; ++k) {
+        const double t = static_cast<double>(k);
+        sines[k] = std::sin(2.0 * std::numbers::pi * t / TONE_PERIOD);
+        decays[k] = std::exp(-TONE_DECAY * t / WAVE_SAMPLES);
+    }
+    for (size_t cycle = 0; cycle < WAVE_SAMPLES; cycle += PERIOD) {
+        const double envelope =
+            TONE_AMPLITUDE * std::exp(-TONE_DECAY * static_cast<double>(cycle) / WAVE_SAMPLES);
+        for (size_t k = 0; k < PERIOD && cycle + k < WAVE_SAMPLES; ++k) {
+            const double v = ZERO_LINE + envelope * decays[k] * sines[k];
+            m.samples[cycle + k] = static_cast<uint16_t>(std::clamp(static_cast<int>(v + 0.5), 0, 0xFFF));
+        }
     }
     return m;
 }

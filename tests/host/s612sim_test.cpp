@@ -25,6 +25,25 @@ using s612sim::WAVE_SAMPLES;
 
 constexpr pc::Nanoseconds LATER = UINT64_MAX - 1;
 
+// The sample a fresh simulator holds: 1900 steps about the zero line, 128 samples a cycle, decaying
+// by e^-4 over the whole. Every sample counts, each by its own weight.
+TEST(S612Sim, HoldsADecayingToneFromTheStart) {
+    const s612sim::SimMemory tone = s612sim::decaying_tone();
+    EXPECT_EQ(tone.samples[0], 2048);
+    EXPECT_EQ(tone.samples[32], 3940);
+    EXPECT_EQ(tone.samples[96], 170);
+    EXPECT_EQ(tone.samples[1000], 497);
+    EXPECT_EQ(tone.samples[16000], 2048);
+    EXPECT_EQ(tone.samples[32255], 2046);
+    int64_t sum = 0, weighted = 0;
+    for (size_t i = 0; i < WAVE_SAMPLES; ++i) {
+        sum += tone.samples[i];
+        weighted += static_cast<int64_t>(tone.samples[i]) * static_cast<int64_t>(i % 977 + 1);
+    }
+    EXPECT_EQ(sum, 66098236);
+    EXPECT_EQ(weighted, 32306144356);
+}
+
 Bytes settings_request(uint8_t cc) {
     return {0xF0, 0x47, cc, 0x41, 0x20, 0x41, 0xF7};
 }

@@ -343,4 +343,34 @@ TEST(SaveFile, ASaveRemovesTheTemporaryFilesOfKilledSavesOnly) {
     }
 }
 
+// A killed save's file behind free names (the saves before it ended since) is not met by the names
+// a save takes in turn; each save also looks at eight names in a row of the thousand, the row moving
+// on with the clock's minute, and removes the stale files among them. The rest stay for later saves.
+TEST(SaveFile, AStaleTemporaryFileBehindAGapIsRemovedByTheRowOfItsMinute) {
+    constexpr int HOUR = 3600;
+    constexpr int NAMES = 1000;
+    constexpr int ROW = 8;
+    Fixture f;
+    std::vector<std::string> stale;
+    for (int n = 1; n < NAMES; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "~SAVE%03d.$$$", n);
+        f.folder.write(name, "left");
+        age(f.folder.path() / name, HOUR);
+        stale.emplace_back(name);
+    }
+    ASSERT_EQ(save_612_file("NEW.612"), 1);
+    std::vector<std::string> files = f.files();
+    std::vector<int> removed;
+    for (int n = 1; n < NAMES; ++n)
+        if (std::find(files.begin(), files.end(), stale[n - 1]) == files.end()) removed.push_back(n);
+    ASSERT_FALSE(removed.empty());
+    // One row: consecutive names from a multiple of eight (000 is the save's own, free before it).
+    const int row = removed.front() / ROW * ROW;
+    const int expected = row == 0 ? ROW - 1 : ROW;
+    EXPECT_EQ(static_cast<int>(removed.size()), expected);
+    EXPECT_EQ(removed.back(), row + ROW - 1);
+    EXPECT_EQ(files.size(), stale.size() + 1 - removed.size());
+}
+
 }  // namespace

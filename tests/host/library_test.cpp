@@ -1,7 +1,9 @@
 // korvanta library as a user runs it: the built binary over a library of real files made here,
 // the catalogue in a file of the test's folder, the contact sheet loaded by a real browser.
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -260,6 +262,72 @@ TEST_F(Library, AFileDeeperThanADosPathReachesIsRead) {
     EXPECT_EQ(hash_in(line_of(deep + "/kick.612")), hash_in(line_of("kick.612"))) << out();
 }
 
+// A name that is not UTF-8 (a file name's bytes may be anything): each bad sequence is one U+FFFD in
+// the JSON and the sheet, valid UTF-8 stays as it is, a control character is escaped.
+TEST_F(Library, NamesThatAreNotUtf8AreValidUtf8InTheJsonAndTheSheet) {
+    put("bad\xff\xfe.612", kick_612());              // bytes that never start a sequence
+    put("cut \xe2\x82x.612", snare_612());           // a sequence cut short
+    put("sur\xed\xa0\x80.612", hat_612());           // a surrogate, never valid in UTF-8
+    put("\xc3\xbcn\xc3\xaf\x01.612", snare_612(3));  // "ünï", then a control character
+    put("end\xf0\x9f\x8e", hat_612());               // cut short at the end of the name
+    ASSERT_EQ(library({"--json", "-q"}), 0) << err();
+    fs::copy_file(dir_ + "/out.txt", dir_ + "/rows.json");
+    const std::string sheet = dir_ + "/sheet";
+    ASSERT_EQ(library({"--sheet", sheet, "-q"}), 0) << err();
+    std::ofstream(dir_ + "/check.py") << R"(import json, sys
+names = sorted(json.loads(line)["path"].split("/samples/")[1] for line in open(sys.argv[1], "rb"))
+print(" ".join(ascii(n) for n in names))
+page = open(sys.argv[2], "rb").read().decode("utf-8")
+print(sum(n in page for n in names))
+)";
+    test::ChildProcess py({"python3", dir_ + "/check.py", dir_ + "/rows.json", sheet + "/index.html"}, {},
+                          dir_ + "/py.txt", dir_ + "/py-err.txt");
+    ASSERT_EQ(py.wait(30s), 0) << test::read_file(dir_ + "/py-err.txt");
+    EXPECT_EQ(test::read_file(dir_ + "/py.txt"),
+              "'bad\\ufffd\\ufffd.612' 'cut \\ufffdx.612' 'end\\ufffd' 'sur\\ufffd\\ufffd\\ufffd.612' "
+              "'\\xfcn\\xef\\x01.612'\n"
+              "5\n");
+}
+
+// A name the scan cannot even look at (a link in a loop, a link to nothing) is listed with its reason.
+TEST_F(Library, AFileThatCannotBeLookedAtIsListedWithItsReason) {
+    put("kick.612", kick_612());
+    fs::create_symlink("loop.612", lib_ + "/loop.612");
+    fs::create_symlink("nowhere.612", lib_ + "/gone.612");
+    ASSERT_EQ(library(), 0) << err();
+    EXPECT_EQ(stats(), "3 files: 3 read (2 unreadable), 0 unchanged, 0 dropped");
+    EXPECT_EQ(line_of("loop.612"), "unreadable: Too many levels of symbolic links") << out();
+    EXPECT_EQ(line_of("gone.612"), "unreadable: No such file or directory") << out();
+    ASSERT_EQ(library(), 0) << err();
+    EXPECT_EQ(stats(), "3 files: 0 read (0 unreadable), 3 unchanged, 0 dropped");
+}
+
+// A walk that cannot reach every file (here a folder deeper than any path can name) fails the scan,
+// and the catalogue stays as it was: the files it never reached are not dropped as gone.
+TEST_F(Library, AWalkCutShortFailsAndLeavesTheCatalogueAsItWas) {
+    put("kick.612", kick_612());
+    put("hat.612", hat_612());
+    ASSERT_EQ(library(), 0) << err();
+    fs::remove(lib_ + "/hat.612");
+    fs::create_directories(lib_ + "/deep");
+    int fd = open((lib_ + "/deep").c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string name(250, 'd');
+    for (int i = 0; i < 18 && fd >= 0; ++i) {  // 18 x 251 characters, more than the 4096 a path takes
+        mkdirat(fd, name.c_str(), 0755);
+        const int inner = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = inner;
+    }
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(library(), 1) << err();
+    EXPECT_NE(err().find("File name too long; the catalogue is left as it was"), std::string::npos) << err();
+    test::ChildProcess rm({"rm", "-rf", lib_ + "/deep"});
+    ASSERT_EQ(rm.wait(30s), 0);
+    ASSERT_EQ(library(), 0) << err();
+    EXPECT_EQ(stats(), "1 files: 0 read (0 unreadable), 1 unchanged, 1 dropped");
+}
+
 // Killed at any moment, a scan leaves the catalogue as it was or complete, and the next one works.
 TEST_F(Library, AScanKilledMidWayLeavesAUsableCatalogue) {
     for (int i = 0; i < 120; ++i) put("copy" + std::to_string(i) + ".612", snare_612(i));
@@ -399,6 +467,16 @@ TEST_F(Library, ASheetMadeAgainKeepsItsFilesAndFollowsTheCatalogue) {
     EXPECT_NE(page.find("<h2>kick.612</h2>"), std::string::npos) << page;
     EXPECT_EQ(page.find("<h2>hat.612</h2>"), std::string::npos) << page;
     EXPECT_EQ(fs::last_write_time(picture), written);
+    EXPECT_FALSE(fs::exists(sheet + "/.writing"));
+}
+
+// A sheet that cannot be finished leaves nothing half made in its work folder.
+TEST_F(Library, ASheetThatFailsLeavesNoWorkFiles) {
+    put("kick.612", kick_612());
+    const std::string sheet = dir_ + "/sheet";
+    fs::create_directories(sheet + "/index.html/in the way");
+    EXPECT_EQ(library({"--sheet", sheet, "-q"}), 1) << err();
+    EXPECT_NE(err().find(sheet + "/index.html: "), std::string::npos) << err();
     EXPECT_FALSE(fs::exists(sheet + "/.writing"));
 }
 

@@ -204,6 +204,34 @@ TEST_F(SubcommandOptions, TheLevelAndTheChannelAreTheUsersToChoose) {
     EXPECT_NE(err().find("--mix 3: the file has 2 channels"), std::string::npos) << err();
 }
 
+// A file name is bytes: each sequence that is not UTF-8 is one U+FFFD in the JSON (the longest start
+// that could have been one), valid UTF-8 stays as it is, control characters are escaped.
+TEST_F(SubcommandOptions, InfoJsonIsValidUtf8WhateverTheFileName) {
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    const std::pair<std::string, std::string> names[] = {
+        {"bad\xff\xfe.612", "bad" + R + R + ".612"},                                   // never a start
+        {"cut \xe2\x82x.612", "cut " + R + "x.612"},                                   // cut short
+        {"sur\xed\xa0\x80.612", "sur" + R + R + R + ".612"},                           // a surrogate
+        {"over\xc0\xaf.612", "over" + R + R + ".612"},                                 // an overlong form
+        {"big\xf4\x90\x80\x80.612", "big" + R + R + R + R + ".612"},                   // above U+10FFFF
+        {"\xc3\xbcn \xf0\x9f\x8e\xb9\x01.612", "\xc3\xbcn \xf0\x9f\x8e\xb9\x01.612"},  // as it is
+    };
+    std::vector<std::string> args{"info", "--json", "-q"};
+    for (const auto& [name, shown] : names) {
+        put(name, sample_612());
+        args.push_back(name);
+    }
+    ASSERT_EQ(korvanta(args), 0) << err();
+    EXPECT_NE(out().find("\\u0001.612\""), std::string::npos) << out();
+    std::istringstream lines(out());
+    for (const auto& [name, shown] : names) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << out();
+        const nlohmann::json info = nlohmann::json::parse(line);
+        EXPECT_EQ(info["file"], path(shown)) << line;
+    }
+}
+
 // info answers by content: a FLAC file named .wav is FLAC; one JSON object a line, parsed.
 TEST_F(SubcommandOptions, InfoTellsTheSourceAndWhatAnImportTakesAsJson) {
     const test::SoundSpec flac{SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 32000, 1};

@@ -56,11 +56,49 @@ std::string sound_lines(const ImportFacts& facts, uint32_t rate, uint32_t store)
     return out;
 }
 
+// Whether a well-formed UTF-8 sequence starts at `at`; `taken` is its length, or the length of the
+// bad one (its longest start that could have been well-formed, at least one byte).
+bool utf8_at(const std::string& s, size_t at, size_t& taken) {
+    const auto c = static_cast<unsigned char>(s[at]);
+    taken = 1;
+    if (c < 0x80) return true;
+    size_t more = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range; the rest are 80..BF
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        if (c == 0xE0) low = 0xA0;   // no overlong forms
+        if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return false;
+    }
+    for (; more; --more, low = 0x80, high = 0xBF) {
+        if (at + taken >= s.size()) return false;
+        const auto next = static_cast<unsigned char>(s[at + taken]);
+        if (next < low || next > high) return false;
+        ++taken;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string valid_utf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0, taken = 0; at < text.size(); at += taken)
+        out += utf8_at(text, at, taken) ? text.substr(at, taken) : "\xEF\xBF\xBD";
+    return out;
+}
 
 std::string json_string(const std::string& text) {
     std::string out = "\"";
-    for (const unsigned char c : text) {
+    for (const unsigned char c : valid_utf8(text)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);

@@ -9,7 +9,10 @@
 
 namespace host {
 
-// A JSON string of `text`: quotes and backslashes escaped, control characters as \u00XX.
+// `text` with each sequence that is not UTF-8 (a file name's bytes may be anything) replaced by U+FFFD.
+std::string valid_utf8(const std::string& text);
+
+// A JSON string of `text`: valid UTF-8, quotes and backslashes escaped, control characters as \u00XX.
 std::string json_string(const std::string& text);
 
 // `facts`: the import of a sound file; not opened for the program's own formats.

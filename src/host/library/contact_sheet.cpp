@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "frame/subcommand_entry.h"
+#include "host/cli/info_print.h"
 #include "host/library/library_output.h"
 #include "host/library/library_scan.h"
 #include "host/png.h"
@@ -23,7 +24,7 @@ struct Card {
 
 std::string html_text(const std::string& s) {
     std::string out;
-    for (char c : s) {
+    for (char c : valid_utf8(s)) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -150,7 +151,9 @@ std::string sheet_work_folder(const std::string& folder) {
     return folder + "/.writing";
 }
 
-bool write_sheet(Session& session, const std::string& folder, const std::vector<LibraryEntry>& entries,
+namespace {
+
+bool write_pages(Session& session, const std::string& folder, const std::vector<LibraryEntry>& entries,
                  std::string& error) {
     std::vector<Card> cards = cards_by_name(entries);
     std::string page = PAGE_HEAD;
@@ -164,9 +167,17 @@ bool write_sheet(Session& session, const std::string& folder, const std::vector<
     out << page;
     out.close();
     if (!out) error = folder + "/index.html: cannot be written";
-    const bool ok = out && move_in(folder, "index.html", error);
+    return out && move_in(folder, "index.html", error);
+}
+
+}  // namespace
+
+bool write_sheet(Session& session, const std::string& folder, const std::vector<LibraryEntry>& entries,
+                 std::string& error) {
+    const bool ok = write_pages(session, folder, entries, error);
+    // Whatever was half made stays out of the sheet.
     std::error_code ec;
-    fs::remove(sheet_work_folder(folder), ec);
+    fs::remove_all(sheet_work_folder(folder), ec);
     return ok;
 }
 

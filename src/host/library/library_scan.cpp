@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -24,6 +26,15 @@ constexpr uint32_t STORE_SAMPLES = 32256;
 struct FoundFile {
     std::string path;
     FileStamp stamp;
+    std::string error;  // why it cannot be looked at, when it cannot
+};
+
+// The files under the folders, and the folders that could not be read whole: one the scan may not
+// open is skipped and its rows kept as they were; any other failure fails the scan.
+struct Walk {
+    std::vector<FoundFile> found;
+    std::vector<std::string> unread;  // folders, each ending in '/'
+    std::string error;                // the first failure other than permission denied
 };
 
 // Files done and left, once the scan has run a second: in place on a terminal, a line a second
@@ -61,21 +72,54 @@ bool skipped(const std::string& path, const LibraryLine& line) {
     return !line.sheet.empty() && path.starts_with(line.sheet + "/");
 }
 
-std::vector<FoundFile> find_files(const LibraryLine& line) {
-    std::vector<FoundFile> found;
-    for (const std::string& dir : line.dirs) {
-        std::error_code ec;
-        fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
-        for (; !ec && it != end; it.increment(ec)) {
-            struct stat st;
-            const std::string path = it->path().string();
-            if (skipped(path, line) || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            found.push_back({path, {st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec}});
-        }
+FileStamp stamp_of(const struct stat& st) {
+    return {st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+void add_file(const std::string& path, Walk& walk) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) walk.found.push_back({path, stamp_of(st), {}});
+        return;
     }
-    std::sort(found.begin(), found.end(),
+    const int reason = errno;
+    // A link that leads nowhere is a file that cannot be read; one gone since the listing is gone.
+    if (lstat(path.c_str(), &st) == 0) walk.found.push_back({path, stamp_of(st), std::strerror(reason)});
+}
+
+void walk_folder(const std::string& dir, const LibraryLine& line, Walk& walk) {
+    std::vector<std::string> left = {dir};
+    while (!left.empty()) {
+        const std::string folder = left.back();
+        left.pop_back();
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string path = it->path().string();
+            std::error_code type_ec;
+            if (skipped(path, line)) continue;
+            if (it->is_directory(type_ec) && !it->is_symlink(type_ec))
+                left.push_back(path);
+            else
+                add_file(path, walk);
+        }
+        if (!ec) continue;
+        walk.unread.push_back(folder + "/");
+        if (ec != std::errc::permission_denied && walk.error.empty())
+            walk.error = folder + ": " + ec.message() + "; the catalogue is left as it was";
+    }
+}
+
+Walk find_files(const LibraryLine& line) {
+    Walk walk;
+    for (const std::string& dir : line.dirs) walk_folder(dir, line, walk);
+    std::sort(walk.found.begin(), walk.found.end(),
               [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
-    return found;
+    return walk;
+}
+
+bool under_any(const std::string& path, const std::vector<std::string>& folders) {
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::string& f) { return path.starts_with(f); });
 }
 
 // FNV-1a, 64 bits, as 16 hex digits.
@@ -126,6 +170,10 @@ LibraryEntry read_entry(Session& session, const FoundFile& file) {
     e.path = file.path;
     e.size = file.stamp.size;
     e.mtime_ns = file.stamp.mtime_ns;
+    if (!file.error.empty()) {
+        e.error = file.error;
+        return e;
+    }
     const std::optional<std::string> dos = session.dos_path(file.path);
     const char* format = "";
     if (!dos) {
@@ -153,7 +201,12 @@ bool scan(Session& session, Catalogue& catalogue, const LibraryLine& line, ScanS
           std::string& error) {
     std::map<std::string, FileStamp> kept;
     if (!catalogue.stamps_under(line.dirs, kept, error)) return false;
-    const std::vector<FoundFile> found = find_files(line);
+    const Walk walk = find_files(line);
+    if (!walk.error.empty()) {
+        error = walk.error;
+        return false;
+    }
+    const std::vector<FoundFile>& found = walk.found;
     stats.files = found.size();
     ScanProgress progress(found.size(), line.quiet);
     std::vector<LibraryEntry> changed;
@@ -171,7 +224,8 @@ bool scan(Session& session, Catalogue& catalogue, const LibraryLine& line, ScanS
         if (!changed.back().read()) ++stats.unreadable;
     }
     std::vector<std::string> gone;
-    for (const auto& [path, stamp] : kept) gone.push_back(path);
+    for (const auto& [path, stamp] : kept)
+        if (!under_any(path, walk.unread)) gone.push_back(path);
     stats.dropped = gone.size();
     return catalogue.update(changed, gone, error);
 }

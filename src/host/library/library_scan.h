@@ -22,8 +22,9 @@ struct ScanStats {
 // The one line the scan ends with.
 std::string stats_line(const ScanStats& stats);
 
-// False, with the reason in `error`, when the catalogue could not be read or written; nothing is
-// written then. A file that cannot be read is kept with its reason.
+// False, with the reason in `error`, when the catalogue could not be read or written or a folder
+// could not be walked whole; nothing is written then. A file that cannot be read is kept with its
+// reason.
 bool scan(Session& session, Catalogue& catalogue, const LibraryLine& line, ScanStats& stats,
           std::string& error);
 

@@ -101,7 +101,9 @@ TEST(WindowSound, ADroppedFileIsLoadedAndF12PlaysIt) {
     if (!test::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     test::VirtualDisplay display;
     ASSERT_FALSE(display.name().empty());
-    const std::string dir = test::make_temp_dir("korvanta-sound");
+    // An 8.3 name of its own in the busy temporary folder: the program reaches the dropped file by
+    // its DOS path, and the ~N alias of a long name there moves while other tests come and go.
+    const std::string dir = test::make_temp_dir("kv");
     // On 12-bit steps at the S612's rate: read exactly, no resampling, no dither.
     const test::SoundSpec shape{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 32000, 1};
     std::vector<int16_t> frames(SAMPLE_COUNT);

@@ -425,6 +425,17 @@ TEST_F(SubcommandOptions, PlayNamesAMemoryFailure) {
     EXPECT_FALSE(fs::exists(path("played.raw")));
 }
 
+// A sound output that opens but takes nothing played fails the run, with nothing played.
+TEST_F(SubcommandOptions, PlayFailsWhenTheSoundOutputRefusesTheSample) {
+    put("a.612", sample_612());
+    const std::vector<std::string> refusing = {
+        "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + path("played.raw"), "SDL_DISKAUDIODELAY=1",
+        std::string("LD_PRELOAD=") + REFUSE_SDL_QUEUE,
+        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    EXPECT_EQ(korvanta({"play", "a.612"}, refusing), 1);
+    EXPECT_NE(err(), "") << "a refusal is told";
+}
+
 // A backup of a library, one sample at a time, against the stand-alone S612 over a real line:
 // each saved under the pattern's next free number, Enter for the next, q (or Ctrl-C) to stop.
 TEST_F(SubcommandOptions, ASeriesFetchSavesOneAfterAnotherThroughItsPrompts) {

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/outputs.h"
 #include "pc/backends.h"
 
 namespace host {
 
-class SdlBeep final : public pc::Audio {
+class SdlBeep final : public SoundOutput {
   public:
     SdlBeep() = default;
     ~SdlBeep() override;
@@ -20,10 +21,10 @@ class SdlBeep final : public pc::Audio {
 
     void beep(unsigned frequency_hz, unsigned duration_ms) override;
     bool play(const std::vector<int16_t>& values, unsigned rate) override;
-    bool playing() const { return player_ != 0; }
+    bool playing() const override { return player_ != 0; }
     void stop();
     // Closes the devices once the last sound has played, so that no sound thread runs while silent.
-    void settle();
+    void settle() override;
 
   private:
     bool start();

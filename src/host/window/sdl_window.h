@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/bios_keys.h"
+#include "host/outputs.h"
 #include "host/sound/sdl_beep.h"
 #include "host/window/window_layout.h"
 #include "host/window/window_memory.h"
@@ -29,7 +30,7 @@ struct SdlLibrary {
     ~SdlLibrary() { SDL_Quit(); }
 };
 
-class SdlWindow final : public pc::Display, public pc::Input {
+class SdlWindow final : public WindowOutput {
   public:
     // Throws std::runtime_error when no window can be opened.
     SdlWindow(pc::Machine& machine, const WindowChoice& choice);
@@ -39,10 +40,10 @@ class SdlWindow final : public pc::Display, public pc::Input {
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     void present(const pc::Frame& frame) override;
-    pc::Audio& audio() { return beep_; }
+    pc::Audio& audio() override { return beep_; }
 
     // A note of the host's for the title, after the sample's name; empty: none.
-    void set_title_note(const std::string& note);
+    void set_title_note(const std::string& note) override;
 
     // A file dropped on the window, as the window system would hand it over (a test's way in).
     static void push_drop(const std::string& host_path);

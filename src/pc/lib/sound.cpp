@@ -40,7 +40,8 @@ int16_t sound_open(const char* path, SoundFileInfo* info, char* reason, uint16_t
     const DosResult<DosTarget> file = m.dos().files().existing_file(path);
     if (!file.ok()) error = "file not found";
     *info = {};
-    if (codecs && file.ok() && codecs->open(file.value.host_path().string(), m.sound().rate(), *info, error)) {
+    if (codecs && file.ok() &&
+        codecs->open(file.value.host_path().string(), m.sound().rate(), *info, error)) {
         m.dos().files().note_read(path);
         return 0;
     }
@@ -92,18 +93,20 @@ int16_t sound_dropped_file(char* path, uint16_t bytes) {
     return -1;
 }
 
-int16_t sound_listen_requested() {
+// A request the host may have made, taken when it did; finding none is nothing new.
+static int16_t requested(bool (SoundService::*take)()) {
     Machine& m = platform_look();
-    if (m.sound().take_listen()) return 1;
+    if ((m.sound().*take)()) return 1;
     m.nothing_new();
     return 0;
 }
 
+int16_t sound_listen_requested() {
+    return requested(&SoundService::take_listen);
+}
+
 int16_t sound_pick_requested() {
-    Machine& m = platform_look();
-    if (m.sound().take_pick()) return 1;
-    m.nothing_new();
-    return 0;
+    return requested(&SoundService::take_pick);
 }
 
 int16_t sound_play(const int16_t* values, uint16_t count) {

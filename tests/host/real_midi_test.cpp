@@ -132,6 +132,32 @@ TEST_F(RealMidi, AStrayByteOrAHangUpAtTheIdleMainLoopCostsNoSpin) {
     }
 }
 
+// The far end of a pseudo-terminal goes while the program tries the line again each second. A
+// terminal opened meanwhile (a shell's, cooked) must not be given the gone line's number and then
+// be set raw and read by the program.
+TEST_F(RealMidi, ATerminalOpenedAfterTheLineHungUpIsLeftAsItWas) {
+    std::optional<host::Pty> pty = new_pty();
+    ASSERT_TRUE(pty);
+    write("idle.txt", "waittext \"Korvanta, V 2.00\"\nkey enter\nwait 4000\n");
+    int shell = -1;
+    termios after{};
+    const Run r = korvanta(
+        {"--headless", "--midi", "device:" + pty->slave_path, "--script", path("idle.txt")}, {}, [&] {
+            std::this_thread::sleep_for(500ms);
+            close(pty->master);
+            std::this_thread::sleep_for(1500ms);  // past the first try at opening the line again
+            shell = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_GE(shell, 0);
+            ASSERT_EQ(grantpt(shell), 0);
+            ASSERT_EQ(unlockpt(shell), 0);
+            std::this_thread::sleep_for(1500ms);  // past the next one
+            ASSERT_EQ(tcgetattr(shell, &after), 0);
+        });
+    EXPECT_EQ(r.status, 0) << err();
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO)) << "the terminal was set raw";
+    if (shell >= 0) close(shell);
+}
+
 // The far end goes and another takes its name (an adapter plugged in again behind a stable link):
 // Check Connection opens the line again and finds the S612 on it.
 TEST_F(RealMidi, ALineThatComesBackIsOpenedAgainAtTheNextConnection) {

@@ -79,12 +79,20 @@ DeviceLink::~DeviceLink() {
     if (fd_ >= 0) close(fd_);
 }
 
-// The failed descriptor goes first: a device that allows one open at a time refuses a second.
+// A device that allows one open at a time refuses a second, so its failed descriptor goes first.
+// A pseudo-terminal's stays until another line is open: while it is held its number is ours, and
+// no terminal opened meanwhile (a shell's) can take the number and be taken for the line.
 bool DeviceLink::reopen() {
-    if (fd_ >= 0) close(fd_);
+    if (!is_pty_slave(fd_) && fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
     std::string error;
-    fd_ = open_line(path_, baud_, error);
-    return fd_ >= 0;
+    const int fd = open_line(path_, baud_, error);
+    if (fd < 0) return false;
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+    return true;
 }
 
 long DeviceLink::write_some(const uint8_t* bytes, size_t count) {

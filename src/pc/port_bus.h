@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
+
+#include "pc/zeroed_memory.h"
 
 namespace pc {
 
@@ -48,7 +49,7 @@ class PortBus {
 
     // A program writes the video card's ports by the hundred thousand: a port finds its handlers
     // by its number, 0 where it has none, without a hash.
-    std::unique_ptr<uint16_t[]> slots_ = std::make_unique<uint16_t[]>(PORTS);
+    ZeroedArray<uint16_t> slots_ = zeroed_array<uint16_t>(PORTS);
     std::vector<Handlers> handlers_;  // a few dozen ports, each kept once registered
 };
 

@@ -164,8 +164,11 @@ std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_mid
     config.echo_stdout = false;
     if (config.drives.empty()) config.drives.push_back({'C', "/"});
     MidiChoice midi = line.host.midi;
+    // A job without MIDI has the card, as the program expects, but nothing on its cable: the
+    // built-in S612 would only be made to be thrown away.
     if (!uses_midi) {
         midi = MidiChoice{};
+        midi.kind = MidiChoice::Kind::None;
         config.mpu401 = true;
     }
     OpenedLink link = open_midi_link(midi, config);

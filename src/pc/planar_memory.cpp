@@ -30,6 +30,22 @@ uint8_t combine(GcFunction f, uint8_t data, uint8_t latch) {
     return data;
 }
 
+// The byte plane p gets from the processor in write modes 0, 2 and 3, before the function, the
+// bit mask and the map mask act.
+uint8_t plane_data(const EgaGraphicsController& gc, uint8_t mode, uint8_t value, uint8_t rotated, int p) {
+    switch (mode) {
+        case 2:
+            // Bit p of the processor byte fills plane p.
+            return spread(value, p);
+        case 3:
+            // The VGA's: set/reset is the colour (the rotated processor byte narrows the bit mask).
+            return spread(gc.set_reset(), p);
+        default:
+            // Write mode 0: the rotated processor byte, or set/reset where enable set/reset says.
+            return (gc.enable_set_reset() >> p & 1) ? spread(gc.set_reset(), p) : rotated;
+    }
+}
+
 }  // namespace
 
 PlanarMemory::PlanarMemory(Machine& machine)
@@ -50,50 +66,20 @@ uint8_t PlanarMemory::read(uint16_t offset) {
     return static_cast<uint8_t>(~differs);
 }
 
-// What a processor write of `value` does to every plane, worked out once from the registers: the
-// plane's byte is (combine(function, data, latch) & mask) | (latch & ~mask), with data the byte
-// below. Write mode 1 passes the latches as they are (mask 0: bit mask and function do not act).
-struct PlanarMemory::WriteRule {
-    std::array<uint8_t, PLANE_COUNT> data;
-    uint8_t mask;
-    GcFunction function;
-};
-
-PlanarMemory::WriteRule PlanarMemory::write_rule(uint8_t value) const {
-    const EgaGraphicsController& gc = machine_.graphics_controller();
-    WriteRule rule{{}, gc.bit_mask(), gc.function()};
-    const uint8_t rotated = std::rotr(value, gc.rotate_count());
-    switch (gc.write_mode()) {
-        case 1:
-            rule.mask = 0;
-            break;
-        case 2:
-            // Bit p of the processor byte fills plane p.
-            for (int p = 0; p < PLANE_COUNT; ++p) rule.data[p] = spread(value, p);
-            break;
-        case 3:
-            // The VGA's: set/reset is the colour, the rotated processor byte narrows the bit mask.
-            for (int p = 0; p < PLANE_COUNT; ++p) rule.data[p] = spread(gc.set_reset(), p);
-            rule.mask &= rotated;
-            break;
-        default:
-            // Write mode 0: the rotated processor byte, or set/reset where enable set/reset says.
-            for (int p = 0; p < PLANE_COUNT; ++p)
-                rule.data[p] = (gc.enable_set_reset() >> p & 1) ? spread(gc.set_reset(), p) : rotated;
-            break;
-    }
-    return rule;
-}
-
+// Each plane the map mask opens takes (combine(function, data, latch) & mask) | (latch & ~mask);
+// write mode 1 passes the latches as they are (mask 0: the bit mask and function do not act).
 void PlanarMemory::write(uint16_t offset, uint8_t value) {
     const uint32_t at = offset & address_mask_;
-    const uint8_t map_mask = machine_.sequencer().map_mask();
-    const WriteRule rule = write_rule(value);
+    const EgaGraphicsController& gc = machine_.graphics_controller();
+    const uint8_t map_mask = machine_.sequencer().map_mask(), mode = gc.write_mode();
+    const uint8_t rotated = std::rotr(value, gc.rotate_count());
+    const uint8_t mask = mode == 1 ? 0 : mode == 3 ? gc.bit_mask() & rotated : gc.bit_mask();
+    const GcFunction function = gc.function();
     written_ = true;
     for (int p = 0; p < PLANE_COUNT; ++p) {
         if (!(map_mask >> p & 1)) continue;
-        const uint8_t data = combine(rule.function, rule.data[p], latches_[p]);
-        planes_[p * PLANE_BYTES + at] = static_cast<uint8_t>((data & rule.mask) | (latches_[p] & ~rule.mask));
+        const uint8_t data = combine(function, plane_data(gc, mode, value, rotated, p), latches_[p]);
+        planes_[p * PLANE_BYTES + at] = static_cast<uint8_t>((data & mask) | (latches_[p] & ~mask));
     }
     machine_.mark_dirty();
 }

@@ -36,9 +36,6 @@ class PlanarMemory {
     uint8_t pixel(int x, int y, int bytes_per_row = 80) const;
 
   private:
-    struct WriteRule;
-    WriteRule write_rule(uint8_t value) const;
-
     Machine& machine_;
     uint32_t address_mask_;  // a 64 KiB card has 16 KiB a plane, seen again and again
     ZeroedArray<uint8_t> planes_ = zeroed_array<uint8_t>(PLANE_COUNT * PLANE_BYTES);

@@ -112,13 +112,6 @@ class Placeholder {
     bool made_ = false;
 };
 
-// 128 and the signal's number, as a shell reports a process a signal ended.
-int stopped_status() {
-    constexpr int SIGNALLED = 128;
-    const int signal = CloseSignals::received();
-    return signal ? SIGNALLED + signal : EXIT_STOPPED;
-}
-
 Progress::Style scan_style = Progress::Style::Quiet;
 
 // The channel a scan tries: redrawn in place on a terminal, a line each otherwise.
@@ -130,6 +123,12 @@ void scan_shown(uint8_t channel) {
 }
 
 }  // namespace
+
+int stopped_status() {
+    constexpr int SIGNALLED = 128;
+    const int signal = CloseSignals::received();
+    return signal ? SIGNALLED + signal : EXIT_STOPPED;
+}
 
 Session::Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLink link)
     : line_(line), machine_(std::move(config)), binding_(machine_), link_(std::move(link)) {

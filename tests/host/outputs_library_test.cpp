@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lazy_library.h"
 #include "support/child_process.h"
 #include "support/sound_files.h"
 #include "support/temp_folder.h"
@@ -47,6 +48,25 @@ TEST(LazyLibraries, AConvertNeitherNeedsNorLoadsTheLibrariesOnlySomePathsUse) {
     const std::string loaded = dir.read("loader.txt");
     ASSERT_NE(loaded.find("libsndfile"), std::string::npos) << "the loader told what it loaded:\n" << loaded;
     for (const char* library : lazy) EXPECT_EQ(loaded.find(library), std::string::npos) << library;
+}
+
+// A library that is not there is told by its name when a function of it is first wanted, and a
+// function a library does not have by both names.
+TEST(LazyLibraries, AMissingLibraryOrFunctionIsToldByName) {
+    host::LazyLibrary none("libkorvanta-none.so.0");
+    try {
+        none.function<int()>("korvanta_nothing");
+        FAIL() << "loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot load libkorvanta-none.so.0"), std::string::npos)
+            << e.what();
+    }
+    try {
+        host::png_library.function<int()>("png_korvanta_nothing");
+        FAIL() << "found";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "libpng16.so.16: no png_korvanta_nothing in it");
+    }
 }
 
 }  // namespace

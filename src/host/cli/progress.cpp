@@ -76,9 +76,16 @@ void Progress::draw(uint64_t done, pc::Nanoseconds now) {
     next_line_ = percent - percent % LINE_STEP + LINE_STEP;
 }
 
+// A byte has crossed no sooner than it was handed over, nor than a byte time after the one before
+// it, either way: a line to a host process (a pseudo-terminal) may bring a reply in one burst ahead
+// of its wire time, so the time it is read says only that it has come, not that it has crossed.
+void ProgressLink::crossed(pc::Nanoseconds at) {
+    crossed_ = std::max(crossed_ + byte_time_, at);
+}
+
 void ProgressLink::send(uint8_t byte, pc::Nanoseconds now) {
     link_.send(byte, now);
-    crossed_ = std::max(crossed_, now);
+    crossed(now);
     if (count_ == Count::Sent || count_ == Count::Both) progress_.update(++bytes_, now);
 }
 
@@ -86,7 +93,7 @@ void ProgressLink::receive(std::vector<uint8_t>& out, pc::Nanoseconds now) {
     const size_t before = out.size();
     link_.receive(out, now);
     if (out.size() == before) return;
-    crossed_ = std::max(crossed_, now);
+    for (size_t i = before; i < out.size(); ++i) crossed(now);
     if (count_ == Count::Both) {
         bytes_ += out.size() - before;
         progress_.update(bytes_, now);

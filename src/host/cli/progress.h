@@ -40,12 +40,13 @@ class Progress {
 };
 
 // The cable with a byte count on it: the bytes going out, or those crossing both ways, are the
-// transfer's progress.
+// transfer's progress. Every byte, out or in, crosses the wire `byte_time` after the one before it
+// at the soonest (0 for a card that does not pace).
 class ProgressLink final : public pc::MidiLink {
   public:
     enum class Count { Sent, Both };
-    ProgressLink(pc::MidiLink& link, Progress& progress, Count count)
-        : link_(link), progress_(progress), count_(count) {}
+    ProgressLink(pc::MidiLink& link, Progress& progress, Count count, pc::Nanoseconds byte_time)
+        : link_(link), progress_(progress), count_(count), byte_time_(byte_time) {}
     void send(uint8_t byte, pc::Nanoseconds now) override;
     void receive(std::vector<uint8_t>& out, pc::Nanoseconds now) override;
     pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override { return link_.next_arrival(now); }
@@ -57,9 +58,12 @@ class ProgressLink final : public pc::MidiLink {
     void wait_for_the_wire(pc::Clock& clock) const;
 
   private:
+    void crossed(pc::Nanoseconds at);
+
     pc::MidiLink& link_;
     Progress& progress_;
     Count count_;
+    pc::Nanoseconds byte_time_;
     uint64_t bytes_ = 0;
     pc::Nanoseconds crossed_ = 0;  // when the last byte counted had crossed the wire
 };

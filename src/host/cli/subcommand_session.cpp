@@ -18,6 +18,7 @@
 #include "host/outputs.h"
 #include "host/signals.h"
 #include "pc/dos.h"
+#include "pc/mpu401.h"
 #include "pc/sound_service.h"
 
 namespace host {
@@ -307,7 +308,8 @@ bool Session::channel_ready() {
 
 bool Session::with_progress(Progress& progress, ProgressLink::Count count, int (*step)()) {
     if (!link_.link) return step();
-    ProgressLink counted(*link_.link, progress, count);
+    ProgressLink counted(*link_.link, progress, count,
+                         machine_.config().midi_pacing ? pc::MIDI_BYTE_TIME : 0);
     machine_.set_midi_link(&counted);
     struct Restore {
         Session& s;

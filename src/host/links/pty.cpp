@@ -93,7 +93,7 @@ ssize_t read_into(int fd, Peer& peer, pc::Clock& clock) {
 }
 
 pc::Nanoseconds goes_at(const Timed& held) {
-    return held.at > END_LEAD ? held.at - END_LEAD : 0;
+    return held.at - END_LEAD;
 }
 
 // What is due by `now`, and what is due within the next burst, up to the end of a message: that goes
@@ -110,7 +110,7 @@ void take_burst(Peer& peer, pc::Nanoseconds now, std::vector<uint8_t>& due, std:
         const size_t before = due.size();
         peer.link.receive(due, at);
         if (due.size() == before) break;
-        if (at > now && due.back() == END_OF_EXCLUSIVE) {
+        if (at > now + END_LEAD && due.back() == END_OF_EXCLUSIVE) {
             held = Timed{at, END_OF_EXCLUSIVE};
             due.pop_back();
         } else {

@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "frame/entry.h"
 #include "host/cli/subcommands.h"
@@ -45,7 +47,14 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     saved_argc = argc;
     saved_argv = argv;
-    if (host::is_library_line({argv + 1, argv + argc}))
-        return host::run_library({argv + 1, argv + argc}, environ);
-    return host::run_command_line(std::vector<std::string>(argv + 1, argv + argc), environ, window);
+    // A library opened at its first call that is missing (a broken installation) is told, not a
+    // crash.
+    try {
+        if (host::is_library_line({argv + 1, argv + argc}))
+            return host::run_library({argv + 1, argv + argc}, environ);
+        return host::run_command_line(std::vector<std::string>(argv + 1, argv + argc), environ, window);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvanta: %s\n", e.what());
+        return EXIT_FAILURE;
+    }
 }

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "host/lazy_library.h"
 
 namespace host {
 
@@ -46,30 +49,33 @@ bool write_png(const std::string& path, const pc::Frame& frame, std::string& err
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_structp png =
+        LAZY_CALL(png_library, png_create_write_struct)(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? LAZY_CALL(png_library, png_create_info_struct)(png) : nullptr;
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        LAZY_CALL(png_library, png_destroy_write_struct)(&png, nullptr);
         error = path + ": out of memory";
         return false;
     }
     std::vector<png_byte> row(frame.width * 3);
     // libpng reports its failures by a long jump back here: nothing below may need a destructor.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    // png_jmpbuf(png), through the library opened on first use.
+    if (setjmp(*LAZY_CALL(png_library, png_set_longjmp_fn)(png, std::longjmp, sizeof(std::jmp_buf)))) {
+        LAZY_CALL(png_library, png_destroy_write_struct)(&png, &info);
         error = path + ": cannot write the picture";
         return false;
     }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    LAZY_CALL(png_library, png_init_io)(png, file.get());
+    LAZY_CALL(png_library, png_set_IHDR)
+    (png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    LAZY_CALL(png_library, png_write_info)(png, info);
     for (int y = 0; y < frame.height; ++y) {
         rgb_row(frame, y, row);
-        png_write_row(png, row.data());
+        LAZY_CALL(png_library, png_write_row)(png, row.data());
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    LAZY_CALL(png_library, png_write_end)(png, nullptr);
+    LAZY_CALL(png_library, png_destroy_write_struct)(&png, &info);
     if (std::fflush(file.get()) != 0) {
         error = path + ": " + std::strerror(errno);
         return false;
@@ -80,11 +86,11 @@ bool write_png(const std::string& path, const pc::Frame& frame, std::string& err
 std::optional<pc::Frame> read_png(const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    if (!LAZY_CALL(png_library, png_image_begin_read_from_file)(&image, path.c_str())) return std::nullopt;
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-        png_image_free(&image);
+    if (!LAZY_CALL(png_library, png_image_finish_read)(&image, nullptr, bytes.data(), 0, nullptr)) {
+        LAZY_CALL(png_library, png_image_free)(&image);
         return std::nullopt;
     }
     pc::Frame frame;

@@ -1,17 +1,19 @@
 #include "host/signals.h"
 
+#include <poll.h>
 #include <signal.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace host {
 
 namespace {
 
-constexpr int CLOSE_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
-
 std::atomic<pc::Machine*> target{nullptr};
 volatile sig_atomic_t first_signal = 0;
+// A signal just before a wait would not end it, so a wait looks for one this often.
+constexpr int SIGNAL_LOOK_MS = 100;
 struct sigaction previous[std::size(CLOSE_SIGNALS)];
 
 // Only what is safe in a handler: an atomic store, or the default action of the signal.
@@ -27,9 +29,9 @@ void on_signal(int number) {
 
 }  // namespace
 
-CloseSignals::CloseSignals(pc::Machine& machine) {
+CloseSignals::CloseSignals(pc::Machine* machine) {
     first_signal = 0;
-    target.store(&machine);
+    target.store(machine);
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
@@ -44,6 +46,15 @@ CloseSignals::~CloseSignals() {
 
 int CloseSignals::received() {
     return first_signal;
+}
+
+bool readable_unless_closed(int fd) {
+    for (;;) {
+        if (first_signal != 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, SIGNAL_LOOK_MS);
+        if (ready > 0 || (ready < 0 && errno != EINTR)) return true;  // the read tells the rest
+    }
 }
 
 }  // namespace host

@@ -5,7 +5,7 @@ namespace pc {
 uint8_t* DosMemory::allocate(uint32_t bytes) {
     const uint32_t paragraphs = (bytes + PARAGRAPH - 1) / PARAGRAPH;
     if (bytes == 0 || bytes > MAX_BLOCK || paragraphs > free_paragraphs_) return nullptr;
-    Block block{std::make_unique<uint8_t[]>(paragraphs * PARAGRAPH), paragraphs};
+    Block block{zeroed_array<uint8_t>(paragraphs * PARAGRAPH), paragraphs};
     uint8_t* start = block.bytes.get();
     blocks_.emplace(start, std::move(block));
     free_paragraphs_ -= paragraphs;

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
+
+#include "pc/zeroed_memory.h"
 
 namespace pc {
 
@@ -25,7 +26,7 @@ class DosMemory {
 
   private:
     struct Block {
-        std::unique_ptr<uint8_t[]> bytes;
+        ZeroedArray<uint8_t> bytes;
         uint32_t paragraphs;
     };
     uint32_t free_paragraphs_;

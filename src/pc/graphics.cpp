@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "pc/bios_video.h"
@@ -41,6 +42,32 @@ uint8_t eight_bits(const uint8_t* row, int bytes, int first) {
     const unsigned high = k >= 0 && k < bytes ? row[k] : 0;
     const unsigned low = shift && k + 1 >= 0 && k + 1 < bytes ? row[k + 1] : 0;
     return static_cast<uint8_t>(high << shift | low >> (8 - shift));
+}
+
+// `count` bytes of a screen row from bit `first` on, the last one's bits past the area cleared. An
+// area that starts on a byte's edge is a copy.
+void take_bits(uint8_t* out, const uint8_t* row, int bytes_per_row, int first, int count, uint8_t last_mask) {
+    if ((first & 7) == 0) {
+        std::memcpy(out, row + (first >> 3), static_cast<size_t>(count));
+    } else {
+        for (int i = 0; i < count; ++i) out[i] = eight_bits(row, bytes_per_row, first + i * 8);
+    }
+    out[count - 1] &= last_mask;
+}
+
+// The screen's columns [from, to) of a row take the image row `bits` (null: a plane the image
+// lacks, read as 0) placed at column x0, each XORed with `flip`.
+void put_bits(uint8_t* row, const uint8_t* bits, int row_bytes, int x0, int from, int to, uint8_t flip) {
+    for (int column = from & ~7; column < to; column += 8) {
+        const int start = std::max(column, from) - column, end = std::min(column + 8, to) - column;
+        const uint8_t mask = static_cast<uint8_t>((0xFF >> start) & (0xFF00 >> end));
+        // An image placed on a byte's edge gives whole bytes.
+        const uint8_t b = !bits           ? 0
+                          : (x0 & 7) == 0 ? bits[(column - x0) >> 3]
+                                          : eight_bits(bits, row_bytes, column - x0);
+        uint8_t& screen = row[column >> 3];
+        screen = static_cast<uint8_t>((screen & ~mask) | ((b ^ flip) & mask));
+    }
 }
 
 void put_word(uint8_t*& out, int value) {
@@ -179,11 +206,8 @@ void Graphics::get_image(int x1, int y1, int x2, int y2, uint8_t* image) const {
     const int row_bytes = image_row_bytes(a.width);
     const uint8_t last_mask = static_cast<uint8_t>(0xFF00 >> ((a.width - 1) % 8 + 1));
     for (int y = a.y; y < a.y + a.height; ++y) {
-        for (int p = 0; p < s.plane_count; ++p) {
-            const uint8_t* row = s.planes[p] + s.row_offset(y);
-            for (int i = 0; i < row_bytes; ++i) *out++ = eight_bits(row, s.bytes_per_row, a.x + i * 8);
-            out[-1] &= last_mask;
-        }
+        for (int p = 0; p < s.plane_count; ++p, out += row_bytes)
+            take_bits(out, s.planes[p] + s.row_offset(y), s.bytes_per_row, a.x, row_bytes, last_mask);
     }
 }
 
@@ -203,16 +227,9 @@ void Graphics::put_image(int x, int y, const uint8_t* image, PutAction action) {
     for (int r = 0; r < height && first < last; ++r, in += planes * row_bytes) {
         if (!s.contains(0, y0 + r)) continue;
         // A plane the image lacks reads as 0.
-        for (int p = 0; p < s.plane_count; ++p) {
-            uint8_t* row = s.planes[p] + s.row_offset(y0 + r);
-            for (int column = from & ~7; column < to; column += 8) {
-                const int start = std::max(column, from) - column, end = std::min(column + 8, to) - column;
-                const uint8_t mask = static_cast<uint8_t>((0xFF >> start) & (0xFF00 >> end));
-                const uint8_t bits = p < planes ? eight_bits(in + p * row_bytes, row_bytes, column - x0) : 0;
-                uint8_t& b = row[column >> 3];
-                b = static_cast<uint8_t>((b & ~mask) | ((bits ^ flip) & mask));
-            }
-        }
+        for (int p = 0; p < s.plane_count; ++p)
+            put_bits(s.planes[p] + s.row_offset(y0 + r), p < planes ? in + p * row_bytes : nullptr, row_bytes,
+                     x0, from, to, flip);
     }
     machine_.mark_dirty();
 }

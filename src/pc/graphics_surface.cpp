@@ -43,6 +43,14 @@ class Brush {
             planes_[p][at] = static_cast<uint8_t>((b[p] & ~bits) | (ink_[p] & bits));
     }
     void plot(int x, int y) const { write(row_offset(y) + (x >> 3), static_cast<uint8_t>(0x80 >> (x & 7))); }
+    // The same for `count` bytes from `at`, the same bits in each: a plane at a time, as a run.
+    void span(uint32_t at, int count, uint8_t bits) const {
+        for (int p = 0; p < PLANES; ++p) {
+            uint8_t* const run = planes_[p] + at;
+            const uint8_t ink = ink_[p] & bits, keep = static_cast<uint8_t>(~bits);
+            for (int i = 0; i < count; ++i) run[i] = static_cast<uint8_t>((run[i] & keep) | ink);
+        }
+    }
     // Pixels (x, y1) to (x, y2), y1 <= y2.
     // A plane at a time: each walks down one plane with a constant stride, and no load waits on a
     // store into another plane.
@@ -126,14 +134,18 @@ template <Layout L>
 void fill_rows(const Surface& s, uint8_t colour, int x1, int y1, int x2, int y2,
                const std::array<uint8_t, 8>& pattern) {
     const Brush<L> brush(s, colour);
+    const int first = x1 >> 3, last = x2 >> 3;
+    const uint8_t left = 0xFF >> (x1 & 7), right = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
     for (int y = y1; y <= y2; ++y) {
         const uint32_t row = brush.row_offset(y);
-        for (int bx = x1 >> 3; bx <= x2 >> 3; ++bx) {
-            uint8_t bits = pattern[y & 7];
-            if (bx == x1 >> 3) bits &= 0xFF >> (x1 & 7);
-            if (bx == x2 >> 3) bits &= static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
-            brush.write(row + bx, bits);
+        const uint8_t bits = pattern[y & 7];
+        if (first == last) {
+            brush.write(row + first, bits & left & right);
+            continue;
         }
+        brush.write(row + first, bits & left);
+        brush.span(row + first + 1, last - first - 1, bits);
+        brush.write(row + last, bits & right);
     }
 }
 

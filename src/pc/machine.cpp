@@ -31,13 +31,10 @@ constexpr Nanoseconds BUSY_PRESENT_LATENESS = 100 * NS_PER_MS;
 // sooner, and a MIDI line without a time of its own wakes the wait through its descriptor.
 constexpr Nanoseconds MAX_IDLE_WAIT = 100 * NS_PER_MS;
 constexpr Nanoseconds NEVER = UINT64_MAX;
-constexpr uint8_t REAL_CLOCK_STRIDE = 64;
 // Polls in a row, with no other call between, that make a wait loop (a mouse snapshot is three).
 constexpr uint8_t WAITING_POLLS = 8;
 // Of them, looks a device found unchanged: the second is a wait.
 constexpr uint8_t WAITING_UNCHANGED = 2;
-
-Machine* bound = nullptr;
 
 std::unique_ptr<Clock> make_clock(bool virtual_time) {
     if (virtual_time) return std::make_unique<VirtualClock>();
@@ -45,26 +42,6 @@ std::unique_ptr<Clock> make_clock(bool virtual_time) {
 }
 
 }  // namespace
-
-Machine& current_machine() {
-    return *bound;
-}
-void bind_machine(Machine* machine) {
-    bound = machine;
-}
-Machine& platform_call() {
-    bound->progress();
-    bound->interrupt_point();
-    return *bound;
-}
-Machine& platform_poll() {
-    bound->poll_point();
-    return *bound;
-}
-Machine& platform_look() {
-    bound->look_point();
-    return *bound;
-}
 
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)), clock_(make_clock(config_.virtual_time)) {
@@ -88,18 +65,11 @@ Machine::Machine(MachineConfig config)
 
 Machine::~Machine() = default;
 
-void Machine::set_interrupts_enabled(bool on) {
-    interrupts_enabled_ = on;
-    if (on) reschedule();
-}
-
 void Machine::remove_scheduled(Scheduled* s) {
     scheduled_.erase(std::remove(scheduled_.begin(), scheduled_.end(), s), scheduled_.end());
 }
 
-void Machine::interrupt_point() {
-    if (config_.virtual_time) clock_->charge_call();  // the real clock is paid by running
-    if (!interrupts_enabled_ || in_service_ || clock_read_skipped()) return;
+void Machine::deliver_due() {
     const Nanoseconds now = clock_->now();
     if (now >= next_due_) service(now);
     if (close_requested() && !close_delivered_) {
@@ -134,16 +104,6 @@ bool Machine::nothing_new() {
     if (!waiting()) return false;
     idle();
     return true;
-}
-
-// Reading the host's clock costs more than most platform calls take, and a redraw makes
-// them by the hundred thousand. On the real clock it is read at one point in REAL_CLOCK_STRIDE,
-// a delay of a few calls, unless something asked to be seen at once.
-bool Machine::clock_read_skipped() {
-    if (config_.virtual_time || next_due_ == 0) return false;
-    if (++points_unread_ < REAL_CLOCK_STRIDE) return true;
-    points_unread_ = 0;
-    return false;
 }
 
 void Machine::service(Nanoseconds now) {

@@ -98,8 +98,15 @@ class Machine {
     Mpu401* mpu401() { return mpu401_.get(); }  // null when the PC has no MIDI card
     SoundService& sound() { return *sound_; }
 
-    void set_display(Display* d) { display_ = d; }
-    void set_input(Input* i) { input_ = i; }
+    // A new display or input has times of its own: the plan is made again at the next point.
+    void set_display(Display* d) {
+        display_ = d;
+        reschedule();
+    }
+    void set_input(Input* i) {
+        input_ = i;
+        reschedule();
+    }
     void set_audio(Audio* a) { audio_ = a; }
     Audio* audio() const { return audio_; }
     // The cable on the MIDI card's sockets; null: nothing plugged in.
@@ -113,14 +120,21 @@ class Machine {
 
     // The emulated interrupt flag.
     bool interrupts_enabled() const { return interrupts_enabled_; }
-    void set_interrupts_enabled(bool on);
+    // An STI leaves the plan as it stands: what came due while the flag was clear is delivered at
+    // the next point that reads the clock, as at any other point. A redraw turns the flag off and
+    // on for every glyph row, and a service at each would cost more than the drawing.
+    void set_interrupts_enabled(bool on) { interrupts_enabled_ = on; }
     // The CLI instructions the program has run: it reads what its interrupt handlers wrote with
     // interrupts off, so a count that moved means it has looked at that state since.
     uint32_t program_clis() const { return program_clis_; }
     void count_program_cli() { ++program_clis_; }
 
-    // Charged and checked by every platform call.
-    void interrupt_point();
+    // Charged and checked by every platform call. Between the real clock's reads it costs a count.
+    void interrupt_point() {
+        if (config_.virtual_time) clock_->charge_call();  // the real clock is paid by running
+        if (!interrupts_enabled_ || in_service_ || clock_read_skipped()) return;
+        deliver_due();
+    }
     // The machine's one rule for when a program waits. Every call that only looks (the flags, a
     // port, the key buffer's test, the BIOS data area) passes here: a run of them with nothing else
     // between is a program waiting, and the machine idles until its next event. Devices never idle
@@ -173,13 +187,23 @@ class Machine {
     uint64_t screen_changes() const { return screen_changes_; }
 
   private:
+    void deliver_due();
     void service(Nanoseconds now);
     void host_wait(Nanoseconds deadline);
     Nanoseconds present_due() const;       // UINT64_MAX while there is nothing new to show
     Nanoseconds busy_present_due() const;  // the same for a program that does not wait
     void present(Nanoseconds now);
     void compute_next_due(Nanoseconds now);
-    bool clock_read_skipped();
+    // Reading the host's clock costs more than most platform calls take, and a redraw makes
+    // them by the hundred thousand. On the real clock it is read at one point in
+    // REAL_CLOCK_STRIDE, a delay of a few calls, unless something asked to be seen at once.
+    static constexpr uint8_t REAL_CLOCK_STRIDE = 64;
+    bool clock_read_skipped() {
+        if (config_.virtual_time || next_due_ == 0) return false;
+        if (++points_unread_ < REAL_CLOCK_STRIDE) return true;
+        points_unread_ = 0;
+        return false;
+    }
     bool waiting() const;
 
     MachineConfig config_;
@@ -229,15 +253,30 @@ class Machine {
 };
 
 // The machine the program runs on. The host binds it before calling the program's entry.
-Machine& current_machine();
-void bind_machine(Machine* machine);
+inline Machine* bound_machine = nullptr;
+inline Machine& current_machine() {
+    return *bound_machine;
+}
+inline void bind_machine(Machine* machine) {
+    bound_machine = machine;
+}
 // What every platform call of the program's library starts with: the current machine, its
 // interrupt point passed.
-Machine& platform_call();
+inline Machine& platform_call() {
+    bound_machine->progress();
+    bound_machine->interrupt_point();
+    return *bound_machine;
+}
 // The same for a call that only looks and changes nothing.
-Machine& platform_poll();
+inline Machine& platform_poll() {
+    bound_machine->poll_point();
+    return *bound_machine;
+}
 // The same for a device's look that reports what it found (Machine::look_point).
-Machine& platform_look();
+inline Machine& platform_look() {
+    bound_machine->look_point();
+    return *bound_machine;
+}
 
 class MachineBinding {
   public:

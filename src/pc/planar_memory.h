@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "pc/machine.h"
+#include "pc/zeroed_memory.h"
 
 namespace pc {
 
@@ -25,18 +26,20 @@ class PlanarMemory {
 
     // Raw plane access for the renderer, the graphics library and the screen reader; it bypasses
     // the registers and leaves the latches alone.
-    const uint8_t* plane(int p) const { return planes_[p].data(); }
-    uint8_t* plane(int p) { return planes_[p].data(); }
+    const uint8_t* plane(int p) const { return planes_.get() + p * PLANE_BYTES; }
+    uint8_t* plane(int p) {
+        written_ = true;
+        return planes_.get() + p * PLANE_BYTES;
+    }
     uint8_t latch(int p) const { return latches_[p]; }
     // The colour 0-15 of pixel (x, y) of a mode with `bytes_per_row` bytes a pixel row.
     uint8_t pixel(int x, int y, int bytes_per_row = 80) const;
 
   private:
-    uint8_t processor_data(int p, uint8_t value) const;
-
     Machine& machine_;
     uint32_t address_mask_;  // a 64 KiB card has 16 KiB a plane, seen again and again
-    std::array<std::array<uint8_t, PLANE_BYTES>, PLANE_COUNT> planes_{};
+    ZeroedArray<uint8_t> planes_ = zeroed_array<uint8_t>(PLANE_COUNT * PLANE_BYTES);
+    bool written_ = false;  // since the last clear: a mode set on clean planes touches none
     std::array<uint8_t, PLANE_COUNT> latches_{};
 };
 

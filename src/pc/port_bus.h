@@ -3,18 +3,40 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "pc/zeroed_memory.h"
 
 namespace pc {
 
 constexpr uint8_t FLOATING_BUS = 0xFF;
 
+// A device's handler for a port: its code and the state it runs on, called through one plain
+// function pointer (a program writes the video card's ports by the hundred thousand).
+template <class R, class... Args>
+class PortHandler {
+  public:
+    PortHandler() = default;
+    // Implicit, so that a device passes its lambda as it is.
+    template <class F>
+    requires(!std::is_same_v<F, PortHandler>) PortHandler(F f)
+        : held_(std::make_shared<F>(std::move(f))),
+          call_([](void* held, Args... args) -> R { return (*static_cast<F*>(held))(args...); }) {}
+
+    explicit operator bool() const { return call_ != nullptr; }
+    R operator()(Args... args) const { return call_(held_.get(), args...); }
+
+  private:
+    std::shared_ptr<void> held_;
+    R (*call_)(void*, Args...) = nullptr;
+};
+
 class PortBus {
   public:
-    using Reader = std::function<uint8_t()>;
-    using Writer = std::function<void(uint8_t)>;
+    using Reader = PortHandler<uint8_t>;
+    using Writer = PortHandler<void, uint8_t>;
 
     void on_read(uint16_t port, Reader r) { handlers(port).read = std::move(r); }
     void on_write(uint16_t port, Writer w) { handlers(port).write = std::move(w); }
@@ -48,7 +70,7 @@ class PortBus {
 
     // A program writes the video card's ports by the hundred thousand: a port finds its handlers
     // by its number, 0 where it has none, without a hash.
-    std::unique_ptr<uint16_t[]> slots_ = std::make_unique<uint16_t[]>(PORTS);
+    ZeroedArray<uint16_t> slots_ = zeroed_array<uint16_t>(PORTS);
     std::vector<Handlers> handlers_;  // a few dozen ports, each kept once registered
 };
 

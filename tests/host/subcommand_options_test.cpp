@@ -347,6 +347,35 @@ TEST_F(SubcommandOptions, ADashIsStandardInputAndOutputInAPipe) {
     EXPECT_EQ(files(), std::vector<std::string>{"x.612"}) << "no file of its own left behind";
 }
 
+// Standard input that holds nothing is told so; one that never ends is stopped by Ctrl-C like any
+// run, and what was copied of it goes with its folder.
+TEST_F(SubcommandOptions, StandardInputEmptyOrStoppedWhileReadLeavesNothing) {
+    fs::create_directory(path("tmp"));
+    const std::vector<std::string> env{"TMPDIR=" + path("tmp")};
+    const std::string convert = std::string("exec ") + KORVANTA_BINARY + " convert - -o x.612 < ";
+    test::ChildProcess empty({"sh", "-c", convert + "/dev/null"}, env, path("out.txt"), path("err.txt"));
+    EXPECT_EQ(empty.wait(60s), 1);
+    EXPECT_EQ(err(), "korvanta: -: standard input is empty\n");
+
+    ASSERT_EQ(mkfifo(path("in").c_str(), 0600), 0);
+    const int writer = open(path("in").c_str(), O_RDWR | O_CLOEXEC);  // never ends: a writer stays
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "RIFF", 4), 4);
+    test::ChildProcess held({"sh", "-c", convert + path("in")}, env, path("out.txt"), path("err.txt"));
+    const auto copied = [&] {
+        for (const auto& e : fs::recursive_directory_iterator(path("tmp")))
+            if (e.path().filename() == "stdin") return true;
+        return false;
+    };
+    for (int i = 0; i < 2000 && !copied(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(copied());
+    kill(held.pid(), SIGINT);
+    EXPECT_EQ(held.wait(60s), 130);
+    close(writer);
+    EXPECT_TRUE(fs::is_empty(path("tmp"))) << "the copy of standard input is left behind";
+    EXPECT_EQ(files(), (std::vector<std::string>{"in", "tmp"}));
+}
+
 // A file in any folder, any number of folders in one batch: each reached for its own load.
 TEST_F(SubcommandOptions, ABatchOverMoreFoldersThanDriveLettersConvertsEach) {
     std::vector<std::string> args{"convert", "--to", "syx", "--drive", "C=" + path("")};

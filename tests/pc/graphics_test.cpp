@@ -172,6 +172,51 @@ TEST(Graphics, ImageRoundTripsAndInversePutsTheComplementColour) {
     EXPECT_EQ(colour_at(t.machine, x1 + 100, y1), 15 - (x1 + 3 * y1) % 16);
 }
 
+// Taken and put on a byte's edge or inside a byte, whole or cut by the screen's edges, an image
+// lands pixel for pixel: each pixel where the image put it, none beside it.
+TEST(Graphics, ImagesOnAndOffByteEdgesLandPixelForPixel) {
+    struct Case {
+        int take_x, width, put_x;
+    };
+    const Case cases[] = {
+        {0, 16, 0},  {8, 16, 24},   {8, 13, 40},  {3, 16, 64},   {8, 16, 67},
+        {5, 21, 93}, {16, 24, 632}, {16, 24, -8}, {16, 24, -16}, {16, 13, 627},
+    };
+    const int y1 = 20, height = 6;
+    const auto colour_of = [](int dx, int dy) { return (dx * 7 + dy * 3) % 16; };
+    for (const Case& c : cases) {
+        test::TestMachine t;
+        ASSERT_EQ(pc::graph_set_mode(MODE_EGA_350), MODE_EGA_350);
+        for (int dy = 0; dy < height; ++dy) {
+            for (int dx = 0; dx < c.width; ++dx) {
+                pc::graph_set_color(static_cast<int16_t>(colour_of(dx, dy)));
+                pc::graph_set_pixel(c.take_x + dx, y1 + dy);
+            }
+        }
+        std::vector<uint8_t> image(
+            pc::graph_image_size(c.take_x, y1, c.take_x + c.width - 1, y1 + height - 1));
+        pc::graph_get_image(c.take_x, y1, c.take_x + c.width - 1, y1 + height - 1, image.data());
+        fill_screen(0);
+        const int put_y = 200;
+        pc::graph_put_image(c.put_x, put_y, image.data(), pc::PutAction::Copy);
+        int on_screen = 0, lit = 0;
+        for (int dy = 0; dy < height; ++dy) {
+            for (int dx = 0; dx < c.width; ++dx) {
+                const int x = c.put_x + dx;
+                if (x < 0 || x > 639) continue;
+                ++on_screen;
+                lit += colour_of(dx, dy) != 0;
+                EXPECT_EQ(colour_at(t.machine, x, put_y + dy), colour_of(dx, dy))
+                    << "taken at " << c.take_x << ", " << c.width << " wide, put at " << c.put_x << ": ("
+                    << dx << ", " << dy << ")";
+            }
+        }
+        EXPECT_EQ(count_colour(t.machine, 0), 640 * 350 - lit)
+            << "put at " << c.put_x << ": nothing beside it";
+        EXPECT_GT(on_screen, 0);
+    }
+}
+
 TEST(Graphics, InversePutSwapsBlackAndWhiteInTheCgaMode) {
     test::TestMachine t(with_adapter(pc::Adapter::Cga));
     ASSERT_EQ(pc::graph_set_mode(MODE_CGA), MODE_CGA);

@@ -11,6 +11,7 @@
 #include "pc/lib/bios.h"
 #include "pc/lib/cpu.h"
 #include "pc/lib/dos.h"
+#include "pc/lib/graph.h"
 #include "pc/lib/memory.h"
 #include "pc/planar_memory.h"
 #include "pc/speaker.h"
@@ -116,6 +117,12 @@ TEST(BiosVideo, ModeSetClearsTheModesMemory) {
     pc::Machine& m = t.machine;
     pc::bios_set_video_mode(0x10);
     pc::vram_write(pc::EGA_SEGMENT, 27999, 0xFF);
+    pc::bios_set_video_mode(0x10);
+    EXPECT_EQ(m.planar_memory().pixel(639, 349), 0);
+    // The graphics library draws into the planes themselves: cleared all the same.
+    pc::graph_set_color(15);
+    pc::graph_rectangle(pc::Fill::Interior, 600, 340, 639, 349);
+    ASSERT_EQ(m.planar_memory().pixel(639, 349), 15);
     pc::bios_set_video_mode(0x10);
     EXPECT_EQ(m.planar_memory().pixel(639, 349), 0);
     pc::bios_set_video_mode(0x03);

@@ -86,6 +86,17 @@ TEST(PlanarMemory, WritesCombineDataLatchesAndRegistersAsTheHardwareDoes) {
          latched,
          {0xFF, 0x00, 0x00, 0xFF}},
         {"write mode 2 under a bit mask", 2, 0x00, 0, 0, 0xC3, 0x0F, 0x06, latched, {0x30, 0xCF, 0xEB, 0x14}},
+        // rotr(0x81, 1) = C0h narrows the bit mask F0h to C0h; set/reset 6 is the colour.
+        {"write mode 3: set/reset under the rotated byte",
+         3,
+         0x01,
+         0x06,
+         0,
+         0xF0,
+         0x0F,
+         0x81,
+         latched,
+         {0x30, 0xCF, 0xEA, 0x15}},
     };
     for (const Case& c : cases) {
         test::TestMachine t;

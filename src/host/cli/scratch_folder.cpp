@@ -3,9 +3,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <cerrno>
+#include <cstring>
+
+#include "host/signals.h"
 
 namespace host {
 
@@ -26,16 +27,36 @@ fs::path ScratchFolder::path() {
 
 bool StandardInput::take() {
     if (!file_.empty()) return true;
+    const CloseSignals signals;
     const fs::path folder = folder_.path();
-    if (folder.empty()) return false;
+    if (folder.empty()) {
+        error_ = "no folder of our own for standard input under $TMPDIR";
+        return false;
+    }
     // No extension: the sound file reader takes it, and its codecs tell the format by content.
     const std::string file = (folder / "stdin").string();
     std::ofstream out(file, std::ios::binary);
-    out << std::cin.rdbuf();
-    out.close();
-    if (!out || std::cin.bad()) return false;
+    if (!copy_into(out)) return false;
     file_ = file;
     return true;
+}
+
+bool StandardInput::copy_into(std::ofstream& out) {
+    char buffer[64 * 1024];
+    size_t total = 0;
+    while (readable_unless_closed(STDIN_FILENO)) {
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) error_ = std::string("standard input could not be read: ") + std::strerror(errno);
+        if (n == 0 && total == 0) error_ = "standard input is empty";
+        if (n <= 0) break;
+        out.write(buffer, n);
+        total += static_cast<size_t>(n);
+    }
+    out.close();
+    if (error_.empty() && !out) error_ = "standard input could not be copied under $TMPDIR";
+    if (error_.empty() && CloseSignals::received()) error_ = "stopped";
+    return error_.empty();
 }
 
 }  // namespace host

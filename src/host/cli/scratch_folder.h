@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace host {
@@ -21,16 +22,22 @@ class ScratchFolder {
     std::filesystem::path path_;
 };
 
-// Standard input copied whole into a file, for the readers that seek.
+// Standard input copied whole into a file, for the readers that seek. A close signal while it is
+// read (Ctrl-C at a pipe that never ends) stops the read, and the folder goes with what it holds.
 class StandardInput {
   public:
-    // False when standard input could not be read or the file not written.
+    // False, with the reason in error(), when standard input was empty or could not be read or
+    // the file not written, or a close signal came.
     bool take();
     std::string path() const { return file_; }
+    const std::string& error() const { return error_; }
 
   private:
+    bool copy_into(std::ofstream& out);
+
     ScratchFolder folder_;
     std::string file_;
+    std::string error_;
 };
 
 }  // namespace host

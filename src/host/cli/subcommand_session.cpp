@@ -113,13 +113,6 @@ class Placeholder {
     bool made_ = false;
 };
 
-// 128 and the signal's number, as a shell reports a process a signal ended.
-int stopped_status() {
-    constexpr int SIGNALLED = 128;
-    const int signal = CloseSignals::received();
-    return signal ? SIGNALLED + signal : EXIT_STOPPED;
-}
-
 Progress::Style scan_style = Progress::Style::Quiet;
 
 // The channel a scan tries: redrawn in place on a terminal, a line each otherwise.
@@ -131,6 +124,12 @@ void scan_shown(uint8_t channel) {
 }
 
 }  // namespace
+
+int stopped_status() {
+    constexpr int SIGNALLED = 128;
+    const int signal = CloseSignals::received();
+    return signal ? SIGNALLED + signal : EXIT_STOPPED;
+}
 
 Session::Session(const SubcommandLine& line, pc::MachineConfig config, OpenedLink link)
     : line_(line), machine_(std::move(config)), binding_(machine_), link_(std::move(link)) {
@@ -165,8 +164,11 @@ std::unique_ptr<Session> Session::open(const SubcommandLine& line, bool uses_mid
     config.echo_stdout = false;
     if (config.drives.empty()) config.drives.push_back({'C', "/"});
     MidiChoice midi = line.host.midi;
+    // A job without MIDI has the card, as the program expects, but nothing on its cable: the
+    // built-in S612 would only be made to be thrown away.
     if (!uses_midi) {
         midi = MidiChoice{};
+        midi.kind = MidiChoice::Kind::None;
         config.mpu401 = true;
     }
     OpenedLink link = open_midi_link(midi, config);

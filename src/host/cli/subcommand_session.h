@@ -92,4 +92,8 @@ class Session {
     bool line_gone_ = false;
 };
 
+// How a run a close signal stopped ends: 128 and the signal's number, as a shell reports a process
+// a signal ended.
+int stopped_status();
+
 }  // namespace host

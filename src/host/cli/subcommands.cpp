@@ -1,9 +1,8 @@
 #include "host/cli/subcommands.h"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -127,17 +126,11 @@ std::string save_in_series(Session& s, unsigned& number) {
     }
 }
 
-constexpr int SIGNAL_LOOK_MS = 100;
-
 // Waits for Enter (true) or q, the end of the input or a signal (false).
 bool next_wanted() {
     std::string answer;
     for (;;) {
-        // A signal just before the poll would not interrupt it: looked for again each while.
-        if (CloseSignals::received()) return false;
-        pollfd in{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&in, 1, SIGNAL_LOOK_MS);
-        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        if (!readable_unless_closed(STDIN_FILENO)) return false;
         char c = 0;
         const ssize_t n = read(STDIN_FILENO, &c, 1);
         if (n <= 0) return false;
@@ -328,7 +321,8 @@ int run_subcommand(const std::vector<std::string>& args, char** envp) {
     for (std::string& file : parsed.line.files) {
         if (file != STANDARD_STREAM) continue;
         if (!input.take()) {
-            fail("-", "standard input could not be read");
+            if (CloseSignals::received()) return stopped_status();
+            fail("-", input.error());
             return EXIT_FAILED;
         }
         file = input.path();

@@ -4,43 +4,48 @@
 
 #include <functional>
 
+#include "host/lazy_library.h"
+
 namespace host {
 
 // One prepared statement, finalised when it goes.
 class Statement {
   public:
     Statement(sqlite3* db, const std::string& sql) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK) s_ = nullptr;
+        if (LAZY_CALL(sqlite_library, sqlite3_prepare_v2)(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK)
+            s_ = nullptr;
     }
-    ~Statement() { sqlite3_finalize(s_); }
+    ~Statement() { LAZY_CALL(sqlite_library, sqlite3_finalize)(s_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     bool ok() const { return s_ != nullptr; }
     void text(int i, const std::string& v) {
-        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        LAZY_CALL(sqlite_library, sqlite3_bind_text)
+        (s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
-    void integer(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
+    void integer(int i, int64_t v) { LAZY_CALL(sqlite_library, sqlite3_bind_int64)(s_, i, v); }
     void real(int i, const std::optional<double>& v) {
         if (v)
-            sqlite3_bind_double(s_, i, *v);
+            LAZY_CALL(sqlite_library, sqlite3_bind_double)(s_, i, *v);
         else
-            sqlite3_bind_null(s_, i);
+            LAZY_CALL(sqlite_library, sqlite3_bind_null)(s_, i);
     }
     // SQLITE_ROW, SQLITE_DONE or an error.
-    int step() { return sqlite3_step(s_); }
+    int step() { return LAZY_CALL(sqlite_library, sqlite3_step)(s_); }
     void reset() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
+        LAZY_CALL(sqlite_library, sqlite3_reset)(s_);
+        LAZY_CALL(sqlite_library, sqlite3_clear_bindings)(s_);
     }
     std::string text_at(int i) const {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
-        return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(s_, i))) : std::string();
+        const auto* t = reinterpret_cast<const char*>(LAZY_CALL(sqlite_library, sqlite3_column_text)(s_, i));
+        return t ? std::string(t, static_cast<size_t>(LAZY_CALL(sqlite_library, sqlite3_column_bytes)(s_, i)))
+                 : std::string();
     }
-    int64_t integer_at(int i) const { return sqlite3_column_int64(s_, i); }
+    int64_t integer_at(int i) const { return LAZY_CALL(sqlite_library, sqlite3_column_int64)(s_, i); }
     std::optional<double> real_at(int i) const {
-        if (sqlite3_column_type(s_, i) == SQLITE_NULL) return std::nullopt;
-        return sqlite3_column_double(s_, i);
+        if (LAZY_CALL(sqlite_library, sqlite3_column_type)(s_, i) == SQLITE_NULL) return std::nullopt;
+        return LAZY_CALL(sqlite_library, sqlite3_column_double)(s_, i);
     }
 
   private:
@@ -115,13 +120,13 @@ LibraryEntry entry_at(const Statement& s) {
 
 std::unique_ptr<Catalogue> Catalogue::open(const std::string& path, std::string& error) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        error = path + ": " + (db ? sqlite3_errmsg(db) : "cannot be opened");
-        sqlite3_close(db);
+    if (LAZY_CALL(sqlite_library, sqlite3_open_v2)(
+            path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        error = path + ": " + (db ? LAZY_CALL(sqlite_library, sqlite3_errmsg)(db) : "cannot be opened");
+        LAZY_CALL(sqlite_library, sqlite3_close)(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    LAZY_CALL(sqlite_library, sqlite3_busy_timeout)(db, BUSY_TIMEOUT_MS);
     std::unique_ptr<Catalogue> c(new Catalogue(db));
     if (!c->exec(SCHEMA, error)) {
         error = path + ": " + error;
@@ -131,18 +136,19 @@ std::unique_ptr<Catalogue> Catalogue::open(const std::string& path, std::string&
 }
 
 Catalogue::~Catalogue() {
-    sqlite3_close(db_);
+    LAZY_CALL(sqlite_library, sqlite3_close)(db_);
 }
 
 std::string Catalogue::busy_or(const std::string& what) const {
-    const int code = sqlite3_errcode(db_);
+    const int code = LAZY_CALL(sqlite_library, sqlite3_errcode)(db_);
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
         return "the catalogue is busy: another scan is writing it";
-    return what + ": " + sqlite3_errmsg(db_);
+    return what + ": " + LAZY_CALL(sqlite_library, sqlite3_errmsg)(db_);
 }
 
 bool Catalogue::exec(const char* sql, std::string& error) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (LAZY_CALL(sqlite_library, sqlite3_exec)(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
     error = busy_or("the catalogue");
     return false;
 }
@@ -198,7 +204,7 @@ bool Catalogue::update(const std::vector<LibraryEntry>& changed, const std::vect
     }
     if (ok && exec("COMMIT", error)) return true;
     if (error.empty()) error = busy_or("the catalogue");
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    LAZY_CALL(sqlite_library, sqlite3_exec)(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
 

@@ -1,10 +1,14 @@
 #include "host/links/alsa_midi.h"
 
+#include <alloca.h>
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+
+#include "host/lazy_library.h"
 
 namespace host {
 
@@ -14,15 +18,15 @@ using InfoPtr = std::unique_ptr<snd_rawmidi_info_t, decltype(&snd_rawmidi_info_f
 
 InfoPtr new_info() {
     snd_rawmidi_info_t* info = nullptr;
-    snd_rawmidi_info_malloc(&info);
-    return InfoPtr(info, snd_rawmidi_info_free);
+    LAZY_CALL(alsa_library, snd_rawmidi_info_malloc)(&info);
+    return InfoPtr(info, LAZY_CALL(alsa_library, snd_rawmidi_info_free));
 }
 
 int subdevices(snd_ctl_t* ctl, snd_rawmidi_info_t* info, snd_rawmidi_stream_t stream) {
-    snd_rawmidi_info_set_stream(info, stream);
-    snd_rawmidi_info_set_subdevice(info, 0);
-    if (snd_ctl_rawmidi_info(ctl, info) < 0) return 0;
-    return static_cast<int>(snd_rawmidi_info_get_subdevices_count(info));
+    LAZY_CALL(alsa_library, snd_rawmidi_info_set_stream)(info, stream);
+    LAZY_CALL(alsa_library, snd_rawmidi_info_set_subdevice)(info, 0);
+    if (LAZY_CALL(alsa_library, snd_ctl_rawmidi_info)(ctl, info) < 0) return 0;
+    return static_cast<int>(LAZY_CALL(alsa_library, snd_rawmidi_info_get_subdevices_count)(info));
 }
 
 std::string hw_name(int card, int device) {
@@ -33,19 +37,19 @@ std::string hw_name(int card, int device) {
 void add_device(snd_ctl_t* ctl, int card, int device, std::vector<RawMidiPort>& ports) {
     InfoPtr info = new_info();
     if (!info) return;
-    snd_rawmidi_info_set_device(info.get(), static_cast<unsigned>(device));
+    LAZY_CALL(alsa_library, snd_rawmidi_info_set_device)(info.get(), static_cast<unsigned>(device));
     const int inputs = subdevices(ctl, info.get(), SND_RAWMIDI_STREAM_INPUT);
     const int outputs = subdevices(ctl, info.get(), SND_RAWMIDI_STREAM_OUTPUT);
     const int count = std::max(inputs, outputs);
     for (int sub = 0; sub < count; ++sub) {
-        snd_rawmidi_info_set_stream(info.get(),
-                                    sub < inputs ? SND_RAWMIDI_STREAM_INPUT : SND_RAWMIDI_STREAM_OUTPUT);
-        snd_rawmidi_info_set_subdevice(info.get(), static_cast<unsigned>(sub));
-        if (snd_ctl_rawmidi_info(ctl, info.get()) < 0) return;
-        const std::string sub_name = snd_rawmidi_info_get_subdevice_name(info.get());
+        LAZY_CALL(alsa_library, snd_rawmidi_info_set_stream)
+        (info.get(), sub < inputs ? SND_RAWMIDI_STREAM_INPUT : SND_RAWMIDI_STREAM_OUTPUT);
+        LAZY_CALL(alsa_library, snd_rawmidi_info_set_subdevice)(info.get(), static_cast<unsigned>(sub));
+        if (LAZY_CALL(alsa_library, snd_ctl_rawmidi_info)(ctl, info.get()) < 0) return;
+        const std::string sub_name = LAZY_CALL(alsa_library, snd_rawmidi_info_get_subdevice_name)(info.get());
         RawMidiPort port{hw_name(card, device), sub < inputs, sub < outputs, sub_name, 1};
         if (sub == 0 && sub_name.empty()) {
-            port.name = snd_rawmidi_info_get_name(info.get());
+            port.name = LAZY_CALL(alsa_library, snd_rawmidi_info_get_name)(info.get());
             port.subdevices = count;
             ports.push_back(port);
             return;
@@ -58,11 +62,11 @@ void add_device(snd_ctl_t* ctl, int card, int device, std::vector<RawMidiPort>& 
 
 void add_card(int card, std::vector<RawMidiPort>& ports) {
     snd_ctl_t* ctl = nullptr;
-    if (snd_ctl_open(&ctl, ("hw:" + std::to_string(card)).c_str(), 0) < 0) return;
+    if (LAZY_CALL(alsa_library, snd_ctl_open)(&ctl, ("hw:" + std::to_string(card)).c_str(), 0) < 0) return;
     int device = -1;
-    while (snd_ctl_rawmidi_next_device(ctl, &device) == 0 && device >= 0)
+    while (LAZY_CALL(alsa_library, snd_ctl_rawmidi_next_device)(ctl, &device) == 0 && device >= 0)
         add_device(ctl, card, device, ports);
-    snd_ctl_close(ctl);
+    LAZY_CALL(alsa_library, snd_ctl_close)(ctl);
 }
 
 // A close waits for the port to drain; beyond this the last bytes are given up.
@@ -81,7 +85,7 @@ void quiet(const char*, int, const char*, int, const char*, ...) {}
 std::vector<RawMidiPort> raw_midi_ports() {
     std::vector<RawMidiPort> ports;
     int card = -1;
-    while (snd_card_next(&card) == 0 && card >= 0) add_card(card, ports);
+    while (LAZY_CALL(alsa_library, snd_card_next)(&card) == 0 && card >= 0) add_card(card, ports);
     return ports;
 }
 
@@ -125,12 +129,12 @@ namespace {
 int open_ports(const std::string& device, snd_rawmidi_t*& in, snd_rawmidi_t*& out) {
     in = nullptr;
     out = nullptr;
-    return snd_rawmidi_open(&in, &out, device.c_str(), SND_RAWMIDI_NONBLOCK);
+    return LAZY_CALL(alsa_library, snd_rawmidi_open)(&in, &out, device.c_str(), SND_RAWMIDI_NONBLOCK);
 }
 
 int poll_descriptor(snd_rawmidi_t* in) {
     pollfd p;
-    return snd_rawmidi_poll_descriptors(in, &p, 1) == 1 ? p.fd : -1;
+    return LAZY_CALL(alsa_library, snd_rawmidi_poll_descriptors)(in, &p, 1) == 1 ? p.fd : -1;
 }
 
 // The port `name` stands for now: an unplugged interface comes back under another card number.
@@ -143,14 +147,15 @@ int find_and_open(const std::string& name, std::string& device, snd_rawmidi_t*& 
     }
     const int err = open_ports(device, in, out);
     if (err < 0)
-        error = "alsa:" + name + ": cannot open " + device + " for input and output: " + snd_strerror(err);
+        error = "alsa:" + name + ": cannot open " + device +
+                " for input and output: " + LAZY_CALL(alsa_library, snd_strerror)(err);
     return err;
 }
 
 }  // namespace
 
 std::unique_ptr<AlsaLink> AlsaLink::open(const std::string& name, std::string& error) {
-    snd_lib_error_set_handler(quiet);
+    LAZY_CALL(alsa_library, snd_lib_error_set_handler)(quiet);
     std::string device;
     snd_rawmidi_t* in = nullptr;
     snd_rawmidi_t* out = nullptr;
@@ -165,15 +170,15 @@ AlsaLink::AlsaLink(snd_rawmidi_t* in, snd_rawmidi_t* out, std::string name, std:
 AlsaLink::~AlsaLink() {
     drain(DRAIN_PATIENCE);
     if (!failed()) {
-        snd_rawmidi_nonblock(out_, 0);
-        snd_rawmidi_drain(out_);
+        LAZY_CALL(alsa_library, snd_rawmidi_nonblock)(out_, 0);
+        LAZY_CALL(alsa_library, snd_rawmidi_drain)(out_);
     }
     close_ports();
 }
 
 void AlsaLink::close_ports() {
-    if (in_) snd_rawmidi_close(in_);
-    if (out_) snd_rawmidi_close(out_);
+    if (in_) LAZY_CALL(alsa_library, snd_rawmidi_close)(in_);
+    if (out_) LAZY_CALL(alsa_library, snd_rawmidi_close)(out_);
     in_ = nullptr;
     out_ = nullptr;
     in_fd_ = -1;
@@ -196,17 +201,21 @@ bool AlsaLink::reopen() {
 
 // The kernel counts what it dropped since the last look.
 unsigned long AlsaLink::bytes_dropped() {
-    snd_rawmidi_status_t* status = nullptr;
-    snd_rawmidi_status_alloca(&status);
-    return snd_rawmidi_status(in_, status) == 0 ? snd_rawmidi_status_get_xruns(status) : 0;
+    // snd_rawmidi_status_alloca, through the library opened on first use.
+    const size_t size = LAZY_CALL(alsa_library, snd_rawmidi_status_sizeof)();
+    auto* status = static_cast<snd_rawmidi_status_t*>(alloca(size));
+    std::memset(status, 0, size);
+    return LAZY_CALL(alsa_library, snd_rawmidi_status)(in_, status) == 0
+               ? LAZY_CALL(alsa_library, snd_rawmidi_status_get_xruns)(status)
+               : 0;
 }
 
 long AlsaLink::write_some(const uint8_t* bytes, size_t count) {
-    return result_of(snd_rawmidi_write(out_, bytes, count));
+    return result_of(LAZY_CALL(alsa_library, snd_rawmidi_write)(out_, bytes, count));
 }
 
 long AlsaLink::read_some(uint8_t* bytes, size_t count) {
-    return result_of(snd_rawmidi_read(in_, bytes, count));
+    return result_of(LAZY_CALL(alsa_library, snd_rawmidi_read)(in_, bytes, count));
 }
 
 }  // namespace host

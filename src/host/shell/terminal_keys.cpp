@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/cp437.h"
+#include "host/lazy_library.h"
 
 namespace host {
 
@@ -75,13 +76,14 @@ constexpr uint8_t ASCII_DEL = 0x7F;    // Ctrl-Backspace's character
 bool send_named(VTerm* vt, uint8_t scan) {
     for (const NamedKey& k : NAMED_KEYS) {
         if (k.scan != scan) continue;
-        vterm_keyboard_key(vt, k.key, k.mod);
+        LAZY_CALL(vterm_library, vterm_keyboard_key)(vt, k.key, k.mod);
         return true;
     }
     for (const FunctionRun& run : FUNCTION_RUNS) {
         if (scan < run.first_scan || scan >= run.first_scan + run.count) continue;
         const int n = run.first_key + scan - run.first_scan;
-        vterm_keyboard_key(vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)), run.mod);
+        LAZY_CALL(vterm_library, vterm_keyboard_key)
+        (vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)), run.mod);
         return true;
     }
     return false;
@@ -91,14 +93,15 @@ bool send_named(VTerm* vt, uint8_t scan) {
 void send_alt(VTerm* vt, uint8_t scan) {
     for (const KeyRow& row : ALT_ROWS) {
         if (scan < row.first_scan || scan >= row.first_scan + row.keys.size()) continue;
-        vterm_keyboard_unichar(vt, static_cast<uint8_t>(row.keys[scan - row.first_scan]), VTERM_MOD_ALT);
+        LAZY_CALL(vterm_library, vterm_keyboard_unichar)
+        (vt, static_cast<uint8_t>(row.keys[scan - row.first_scan]), VTERM_MOD_ALT);
         return;
     }
 }
 
 void send_key(VTerm* vt, uint8_t scan) {
     if (scan == SCAN_CTRL_2) {
-        vterm_keyboard_unichar(vt, 0, VTERM_MOD_NONE);
+        LAZY_CALL(vterm_library, vterm_keyboard_unichar)(vt, 0, VTERM_MOD_NONE);
     } else if (!send_named(vt, scan)) {
         send_alt(vt, scan);
     }
@@ -106,16 +109,17 @@ void send_key(VTerm* vt, uint8_t scan) {
 
 void send_character(VTerm* vt, uint8_t scan, uint8_t ch) {
     if (ch == '\r') {
-        vterm_keyboard_key(vt, VTERM_KEY_ENTER, VTERM_MOD_NONE);
+        LAZY_CALL(vterm_library, vterm_keyboard_key)(vt, VTERM_KEY_ENTER, VTERM_MOD_NONE);
     } else if (scan == SCAN_BACKSPACE && ch == '\b') {
-        vterm_keyboard_key(vt, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
+        LAZY_CALL(vterm_library, vterm_keyboard_key)(vt, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
     } else if (scan == SCAN_BACKSPACE && ch == ASCII_DEL) {
         // Backspace sends DEL, so its Ctrl variant sends what a terminal sends for it: BS.
-        vterm_keyboard_unichar(vt, '\b', VTERM_MOD_NONE);
+        LAZY_CALL(vterm_library, vterm_keyboard_unichar)(vt, '\b', VTERM_MOD_NONE);
     } else {
         // Control bytes go as they are; the rest are code page 437 characters.
         const bool control = ch < 0x20 || ch == ASCII_DEL;
-        vterm_keyboard_unichar(vt, control ? ch : cp437_to_unicode(ch), VTERM_MOD_NONE);
+        LAZY_CALL(vterm_library, vterm_keyboard_unichar)
+        (vt, control ? ch : cp437_to_unicode(ch), VTERM_MOD_NONE);
     }
 }
 
@@ -126,7 +130,7 @@ void terminal_key(VTerm* vt, uint16_t bios_code) {
     const uint8_t ch = bios_code & 0xFF;
     if (bios_code == 0) {
         // Ctrl-Break leaves a zero code: a terminal's break is an interrupt.
-        vterm_keyboard_unichar(vt, 0x03, VTERM_MOD_NONE);
+        LAZY_CALL(vterm_library, vterm_keyboard_unichar)(vt, 0x03, VTERM_MOD_NONE);
     } else if (ch == 0 || (ch == 0xE0 && scan != 0)) {
         send_key(vt, scan);
     } else {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/cp437.h"
+#include "host/lazy_library.h"
 #include "host/nearest_colour.h"
 #include "host/shell/terminal_keys.h"
 #include "pc/bios_video.h"
@@ -37,22 +38,22 @@ std::string cursor_to(int row, int col) {
 }  // namespace
 
 TextTerminal::TextTerminal(int rows, int cols, std::function<void(std::string_view)> answer)
-    : vt_(vterm_new(rows, cols)),
-      screen_(vterm_obtain_screen(vt_)),
+    : vt_(LAZY_CALL(vterm_library, vterm_new)(rows, cols)),
+      screen_(LAZY_CALL(vterm_library, vterm_obtain_screen)(vt_)),
       rows_(rows),
       cols_(cols),
       answer_(std::move(answer)) {
     callbacks_.settermprop = &TextTerminal::set_property;
     callbacks_.bell = &TextTerminal::ring;
-    vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, &TextTerminal::send, this);
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
+    LAZY_CALL(vterm_library, vterm_set_utf8)(vt_, 1);
+    LAZY_CALL(vterm_library, vterm_output_set_callback)(vt_, &TextTerminal::send, this);
+    LAZY_CALL(vterm_library, vterm_screen_set_callbacks)(screen_, &callbacks_, this);
+    LAZY_CALL(vterm_library, vterm_screen_enable_altscreen)(screen_, 1);
+    LAZY_CALL(vterm_library, vterm_screen_reset)(screen_, 1);
 }
 
 TextTerminal::~TextTerminal() {
-    vterm_free(vt_);
+    LAZY_CALL(vterm_library, vterm_free)(vt_);
 }
 
 void TextTerminal::send(const char* bytes, size_t len, void* self) {
@@ -97,7 +98,7 @@ void TextTerminal::take_screen(pc::Machine& machine) {
 }
 
 void TextTerminal::feed(std::string_view bytes) {
-    vterm_input_write(vt_, bytes.data(), bytes.size());
+    LAZY_CALL(vterm_library, vterm_input_write)(vt_, bytes.data(), bytes.size());
 }
 
 void TextTerminal::key(uint16_t bios_code) {
@@ -111,7 +112,7 @@ void TextTerminal::show(pc::Machine& machine) {
     for (int row = 0; row < rows_; ++row) {
         for (int col = 0; col < cols_; ++col) {
             VTermScreenCell cell;
-            vterm_screen_get_cell(screen_, {row, col}, &cell);
+            LAZY_CALL(vterm_library, vterm_screen_get_cell)(screen_, {row, col}, &cell);
             const auto offset = static_cast<uint16_t>((row * pc::TEXT_COLUMNS + col) * 2);
             const uint8_t bytes[2] = {code_page_character(cell), attribute(cell)};
             for (uint16_t i = 0; i < 2; ++i)
@@ -119,7 +120,8 @@ void TextTerminal::show(pc::Machine& machine) {
         }
     }
     VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    LAZY_CALL(vterm_library, vterm_state_get_cursorpos)
+    (LAZY_CALL(vterm_library, vterm_obtain_state)(vt_), &pos);
     machine.bios_video().set_cursor_position(0, static_cast<uint8_t>(std::clamp(pos.row, 0, rows_ - 1)),
                                              static_cast<uint8_t>(std::clamp(pos.col, 0, cols_ - 1)));
     const uint16_t shape = cursor_shape();
@@ -130,7 +132,7 @@ uint8_t TextTerminal::colour(VTermColor c, bool foreground) const {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
         return foreground ? DEFAULT_FOREGROUND : DEFAULT_BACKGROUND;
     if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return PC_COLOUR_OF_TERMINAL[c.indexed.idx];
-    vterm_screen_convert_color_to_rgb(screen_, &c);
+    LAZY_CALL(vterm_library, vterm_screen_convert_color_to_rgb)(screen_, &c);
     return nearest_ibm_colour(uint32_t{c.rgb.red} << 16 | uint32_t{c.rgb.green} << 8 | c.rgb.blue);
 }
 

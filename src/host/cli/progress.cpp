@@ -76,25 +76,44 @@ void Progress::draw(uint64_t done, pc::Nanoseconds now) {
     next_line_ = percent - percent % LINE_STEP + LINE_STEP;
 }
 
+// The machine's time may lead the host's by a slice: that lead is the machine's, not the wire's,
+// and a line's far end counts from the host's time.
+pc::Nanoseconds ProgressLink::on_the_wire(pc::Nanoseconds machine_time) const {
+    if (wire_.timing == Timing::Machine) return machine_time;
+    return machine_time - wire_.clock.real_time_to(wire_.clock.now());
+}
+
+// A byte has crossed no sooner than it was handed over, nor than a byte time after the one before
+// it, either way: a line to a host process (a pseudo-terminal) may bring a reply in one burst ahead
+// of its wire time, so the time it is read says only that it has come, not that it has crossed.
+void ProgressLink::crossed(pc::Nanoseconds at) {
+    crossed_ = std::max(crossed_ + wire_.byte_time, at);
+}
+
 void ProgressLink::send(uint8_t byte, pc::Nanoseconds now) {
     link_.send(byte, now);
-    crossed_ = std::max(crossed_, now);
+    crossed(on_the_wire(now));
     if (count_ == Count::Sent || count_ == Count::Both) progress_.update(++bytes_, now);
 }
 
+// The built-in S612 hands over only what has crossed by the machine's time.
 void ProgressLink::receive(std::vector<uint8_t>& out, pc::Nanoseconds now) {
     const size_t before = out.size();
     link_.receive(out, now);
     if (out.size() == before) return;
-    crossed_ = std::max(crossed_, now);
+    if (wire_.timing == Timing::Machine) {
+        crossed_ = std::max(crossed_, now);
+    } else {
+        for (size_t i = before; i < out.size(); ++i) crossed(on_the_wire(now));
+    }
     if (count_ == Count::Both) {
         bytes_ += out.size() - before;
         progress_.update(bytes_, now);
     }
 }
 
-void ProgressLink::wait_for_the_wire(pc::Clock& clock) const {
-    clock.wait_until(std::max(clock.now(), crossed_));
+void ProgressLink::wait_for_the_wire() const {
+    wire_.clock.wait_until(crossed_);
 }
 
 }  // namespace host

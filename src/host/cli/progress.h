@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/backends.h"
+#include "pc/clock.h"
 
 namespace host {
 
@@ -40,26 +41,37 @@ class Progress {
 };
 
 // The cable with a byte count on it: the bytes going out, or those crossing both ways, are the
-// transfer's progress.
+// transfer's progress. Every byte, out or in, crosses the wire `byte_time` after the one before it
+// at the soonest (0 for a card that does not pace).
 class ProgressLink final : public pc::MidiLink {
   public:
     enum class Count { Sent, Both };
-    ProgressLink(pc::MidiLink& link, Progress& progress, Count count)
-        : link_(link), progress_(progress), count_(count) {}
+    // Whose time the far end keeps: the built-in S612 the machine's, a line to the world the host's.
+    enum class Timing { Machine, Host };
+    struct Wire {
+        pc::Nanoseconds byte_time;
+        Timing timing;
+        pc::Clock& clock;
+    };
+    ProgressLink(pc::MidiLink& link, Progress& progress, Count count, Wire wire)
+        : link_(link), progress_(progress), count_(count), wire_(wire) {}
     void send(uint8_t byte, pc::Nanoseconds now) override;
     void receive(std::vector<uint8_t>& out, pc::Nanoseconds now) override;
     pc::Nanoseconds next_arrival(pc::Nanoseconds now) const override { return link_.next_arrival(now); }
     bool ready() const override { return link_.ready(); }
     int descriptor() const override { return link_.descriptor(); }
     void before_wait() override { link_.before_wait(); }
-    // The end of a transfer on the host: no sooner than its last byte has crossed the wire, nor
-    // than the machine's time, which may run a slice ahead of the host's.
-    void wait_for_the_wire(pc::Clock& clock) const;
+    // The end of a transfer on the host: no sooner than its last byte has crossed the wire.
+    void wait_for_the_wire() const;
 
   private:
+    pc::Nanoseconds on_the_wire(pc::Nanoseconds machine_time) const;
+    void crossed(pc::Nanoseconds at);
+
     pc::MidiLink& link_;
     Progress& progress_;
     Count count_;
+    Wire wire_;
     uint64_t bytes_ = 0;
     pc::Nanoseconds crossed_ = 0;  // when the last byte counted had crossed the wire
 };

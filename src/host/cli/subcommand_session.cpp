@@ -18,6 +18,7 @@
 #include "host/outputs.h"
 #include "host/signals.h"
 #include "pc/dos.h"
+#include "pc/mpu401.h"
 #include "pc/sound_service.h"
 
 namespace host {
@@ -309,7 +310,10 @@ bool Session::channel_ready() {
 
 bool Session::with_progress(Progress& progress, ProgressLink::Count count, int (*step)()) {
     if (!link_.link) return step();
-    ProgressLink counted(*link_.link, progress, count);
+    const ProgressLink::Wire wire{machine_.config().midi_pacing ? pc::MIDI_BYTE_TIME : 0,
+                                  link_.line ? ProgressLink::Timing::Host : ProgressLink::Timing::Machine,
+                                  machine_.clock()};
+    ProgressLink counted(*link_.link, progress, count, wire);
     machine_.set_midi_link(&counted);
     struct Restore {
         Session& s;
@@ -321,7 +325,7 @@ bool Session::with_progress(Progress& progress, ProgressLink::Count count, int (
         }
     } restore{*this, progress};
     restore.ok = step();
-    if (restore.ok) counted.wait_for_the_wire(machine_.clock());
+    if (restore.ok) counted.wait_for_the_wire();
     return restore.ok;
 }
 

@@ -30,6 +30,12 @@ constexpr timespec NOBODY_YET = {0, 20'000'000};
 // Replies go up to a slice ahead of their wire times, in one write a slice: the reader's clock runs
 // that far ahead of the host's anyway, and a wake a byte costs more than the bytes.
 constexpr pc::Nanoseconds BURST = pc::RealClock::SLICE;
+// A message's end goes this much ahead of its wire time, no more: the other side answers it, and
+// the hops through the pseudo-terminal both ways, a wake each, and the answer itself (about 0.4 ms,
+// a few ms on a busy machine) then pass while the end is still on the wire instead of after it.
+// What comes back is counted from that end's wire time (see read_into), so the answer still
+// begins to cross only once the end has crossed.
+constexpr pc::Nanoseconds END_LEAD = 4 * pc::NS_PER_MS;
 constexpr uint8_t END_OF_EXCLUSIVE = 0xF7;
 
 struct Timed {
@@ -58,15 +64,21 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-// The far end of the line, with the time its last byte arrived: bytes read in a burst reach it no
-// faster than the line carries them.
+// The far end of the line, with the time its last byte arrived and the wire time of the last byte
+// written to it: bytes read in a burst reach it no faster than the line carries them.
 struct Peer {
     pc::MidiLink& link;
     pc::Nanoseconds byte_time;
     pc::Nanoseconds last_arrival = 0;
+    pc::Nanoseconds written_crossed = 0;
 };
 
 // Hands what can be read now to the peer: the count, 0 for nothing yet, -1 when the line is gone.
+// The pseudo-terminal tells when a byte was read, never when it was written: it was written by
+// then, so it began to cross no sooner than now. It cannot have begun before the bytes ahead of it
+// either, nor, taken one turn at a time as the floor counts the wire, before what was written to the
+// other side has crossed: a message's end goes a little ahead of its wire time, and the answer to it
+// may be read before that time comes.
 ssize_t read_into(int fd, Peer& peer, pc::Clock& clock) {
     uint8_t buffer[512];
     const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -74,27 +86,35 @@ ssize_t read_into(int fd, Peer& peer, pc::Clock& clock) {
     if (n <= 0) return -1;
     const pc::Nanoseconds now = clock.now();
     for (ssize_t i = 0; i < n; ++i) {
-        // A byte read on an idle line began to cross it no sooner than now.
-        peer.last_arrival = std::max(now, peer.last_arrival) + peer.byte_time;
+        peer.last_arrival = std::max({now, peer.last_arrival, peer.written_crossed}) + peer.byte_time;
         peer.link.send(buffer[i], peer.last_arrival);
     }
     return n;
 }
 
+pc::Nanoseconds goes_at(const Timed& held) {
+    return held.at - END_LEAD;
+}
+
 // What is due by `now`, and what is due within the next burst, up to the end of a message: that goes
-// at its own time, since the other side answers it, and its turn is then the wire's.
-void take_burst(pc::MidiLink& peer, pc::Nanoseconds now, std::vector<uint8_t>& due,
-                std::optional<Timed>& held) {
-    if (held && held->at > now) return;
-    if (held) due.push_back(held->byte);
+// END_LEAD ahead of its own time, since the other side answers it. The peer learns how far the
+// bytes written have crossed.
+void take_burst(Peer& peer, pc::Nanoseconds now, std::vector<uint8_t>& due, std::optional<Timed>& held) {
+    if (held && goes_at(*held) > now) return;
+    if (held) {
+        due.push_back(held->byte);
+        peer.written_crossed = std::max(peer.written_crossed, held->at);
+    }
     held.reset();
-    for (pc::Nanoseconds at; !held && (at = peer.next_arrival(now)) <= now + BURST;) {
+    for (pc::Nanoseconds at; !held && (at = peer.link.next_arrival(now)) <= now + BURST;) {
         const size_t before = due.size();
-        peer.receive(due, at);
+        peer.link.receive(due, at);
         if (due.size() == before) break;
-        if (at > now && due.back() == END_OF_EXCLUSIVE) {
+        if (at > now + END_LEAD && due.back() == END_OF_EXCLUSIVE) {
             held = Timed{at, END_OF_EXCLUSIVE};
             due.pop_back();
+        } else {
+            peer.written_crossed = std::max(peer.written_crossed, at);
         }
     }
 }
@@ -152,7 +172,7 @@ void serve_peer(int fd, pc::MidiLink& link, pc::Nanoseconds byte_time, pc::Clock
     bool heard = false;
     for (;;) {
         const pc::Nanoseconds now = clock.now();
-        const pc::Nanoseconds next = held ? held->at : link.next_arrival(now);
+        const pc::Nanoseconds next = held ? goes_at(*held) : link.next_arrival(now);
         const timespec wait = until(now, next);
         pollfd p = {fd, POLLIN, 0};
         const int ready = ppoll(&p, 1, next == UINT64_MAX ? nullptr : &wait, nullptr);
@@ -163,7 +183,7 @@ void serve_peer(int fd, pc::MidiLink& link, pc::Nanoseconds byte_time, pc::Clock
             if (got < 0) nanosleep(&NOBODY_YET, nullptr);
         }
         due.clear();
-        take_burst(link, clock.now(), due, held);
+        take_burst(peer, clock.now(), due, held);
         if (!write_all(fd, due)) return;
     }
 }

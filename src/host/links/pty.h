@@ -29,8 +29,10 @@ struct Pty {
 std::optional<Pty> open_pty(std::string& error);
 
 // Serves `peer` on `fd`: every byte read is handed to it as arrived `byte_time` after now, or after
-// the one before if that is later (as the wire delivers them), and every byte it has due is written
-// when it is due, a slice at a time. Returns when the other side has closed the line.
+// the one before, or after the last byte written has crossed, if that is later (as the wire
+// delivers them, one turn at a time), and every byte it has due is written up to a slice ahead of
+// its time, a message's last byte only a few ms ahead. Returns when the other side has closed the
+// line.
 void serve_peer(int fd, pc::MidiLink& peer, pc::Nanoseconds byte_time, pc::Clock& clock);
 
 }  // namespace host

@@ -55,8 +55,7 @@ bool StandardInput::copy_into(std::ofstream& out) {
     }
     out.close();
     if (error_.empty() && !out) error_ = "standard input could not be copied under $TMPDIR";
-    if (error_.empty() && CloseSignals::received()) error_ = "stopped";
-    return error_.empty();
+    return error_.empty() && !CloseSignals::received();
 }
 
 }  // namespace host

@@ -26,8 +26,8 @@ class ScratchFolder {
 // read (Ctrl-C at a pipe that never ends) stops the read, and the folder goes with what it holds.
 class StandardInput {
   public:
-    // False, with the reason in error(), when standard input was empty or could not be read or
-    // the file not written, or a close signal came.
+    // False when a close signal came (CloseSignals::received() tells which), or, with the reason
+    // in error(), when standard input was empty or could not be read or the file not written.
     bool take();
     std::string path() const { return file_; }
     const std::string& error() const { return error_; }

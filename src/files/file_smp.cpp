@@ -13,6 +13,11 @@
 #include "screen/display.h"
 #include "screen/input.h"
 
+int32_t smp_field(const uint8_t* bytes) {
+    return static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                static_cast<uint32_t>(bytes[3]) << 24);
+}
+
 namespace {
 
 struct TextField {
@@ -34,13 +39,8 @@ constexpr uint16_t BAR_ROW = 9, BAR_COL = 28, BAR_WIDTH = 24;
 // The panel is drawn at these steps of the input index.
 constexpr int32_t STEP = 1024, OUTPUT_STEP_OFFSET = 512;
 
-int32_t le32(const uint8_t* bytes) {
-    return static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                static_cast<uint32_t>(bytes[3]) << 24);
-}
-
 int32_t point_count() {
-    return le32(program_state.smp_header + SMP_COUNT_AT);
+    return smp_field(program_state.smp_header + SMP_COUNT_AT);
 }
 
 // The text of a field up to its first NUL, or the whole field.
@@ -151,7 +151,7 @@ uint8_t trailer_read(ByteStream* stream, uint8_t* trailer) {
     if (c <= 0 || size < frame || c > (size - frame) / 2) return 0;
     return stream_seek(stream, SMP_HEADER_BYTES + 2 * c) &&
            stream_read(stream, trailer, SMP_TRAILER_BYTES) == SMP_TRAILER_BYTES &&
-           le32(trailer + SMP_RATE_AT) / 1000 <= RATE_LIMIT_THOUSANDS;
+           smp_field(trailer + SMP_RATE_AT) / 1000 <= RATE_LIMIT_THOUSANDS;
 }
 
 uint8_t read_smp(const char* path, SampleHeader*) {

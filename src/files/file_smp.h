@@ -9,6 +9,9 @@ constexpr uint16_t SMP_TRAILER_BYTES = 215;  // after the points; holds the samp
 constexpr uint16_t SMP_COUNT_AT = 112;       // the number of points, signed 32-bit
 constexpr uint16_t SMP_RATE_AT = 203;        // in the trailer, signed 32-bit
 
+// The signed 32-bit field at `bytes`, low byte first, as the file keeps its count and rate.
+int32_t smp_field(const uint8_t* bytes);
+
 // 1 when the file was read and converted. A count of points of 0 or below, or one that puts the
 // trailer past the end of the file, is refused before anything else is read.
 uint8_t load_smp_file(const char* path);

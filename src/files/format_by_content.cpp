@@ -23,16 +23,11 @@ uint8_t front_read(const char* path, FileFront* front) {
     return front->read >= 0 && front->size >= 0;
 }
 
-int32_t little_32(const uint8_t* b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-}
-
 // The points and the trailer fill the file exactly; a file named .SMP may hold more after them,
 // as the reader allows.
 bool smp_sized(const FileFront& front, const char* path) {
     if (front.read < SMP_HEADER_BYTES) return false;
-    const int32_t points = little_32(front.bytes + SMP_COUNT_AT);
+    const int32_t points = smp_field(front.bytes + SMP_COUNT_AT);
     const int64_t expected = SMP_HEADER_BYTES + 2 * static_cast<int64_t>(points) + SMP_TRAILER_BYTES;
     if (points <= 0 || expected > front.size) return false;
     return expected == front.size || sample_format_of(path).read == sample_format_for(".SMP").read;

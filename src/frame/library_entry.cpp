@@ -3,6 +3,8 @@
 #include "sample/sample_store.h"
 #include "sample/waveform_view.h"
 
+static_assert(SUBCOMMAND_SAMPLES == SAMPLE_COUNT);
+
 void subcommand_samples(uint16_t* values) {
     for (uint16_t i = 0; i < SAMPLE_COUNT; ++i) values[i] = sample_get(i);
 }

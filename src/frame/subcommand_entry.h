@@ -44,7 +44,8 @@ int subcommand_detect(void (*trying)(uint8_t channel) = nullptr);
 uint8_t subcommand_channel();
 void subcommand_info(SubcommandInfo* info);
 
-// The SAMPLE_COUNT (32256) samples in memory, 0 to 4095, 2048 the zero line.
+// The samples in memory, 0 to 4095, 2048 the zero line: the store is always this long.
+constexpr uint32_t SUBCOMMAND_SAMPLES = 32256;
 void subcommand_samples(uint16_t* values);
 // The waveform view of the sample in memory at zoom 1 from its first sample, drawn on the screen
 // as the main screen draws it; the band gets the first and last pixel rows of the view.

@@ -176,11 +176,15 @@ bool FolderCache::current(const Kept& kept, const Stamp& stamp) const {
     return kept.settled && kept.stamp == stamp;
 }
 
+FolderCache::Stamp FolderCache::Stamp::of(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_ctim, st.st_mtim};
+}
+
 const FolderNames& FolderCache::names(const std::filesystem::path& folder) {
     take_events();
-    struct stat st {};
-    Stamp stamp;
-    if (::stat(folder.c_str(), &st) == 0) stamp = {st.st_dev, st.st_ino, st.st_ctim, st.st_mtim};
+    const Stamp stamp = Stamp::of(folder);
     const auto [at, made] = folders_.try_emplace(folder.string());
     if (made || !current(at->second, stamp)) list(at->first, at->second, stamp);
     return at->second.names;
@@ -190,10 +194,7 @@ const FolderNames* FolderCache::kept(const std::filesystem::path& folder) {
     take_events();
     const auto at = folders_.find(folder.string());
     if (at == folders_.end()) return nullptr;
-    struct stat st {};
-    Stamp stamp;
-    if (::stat(folder.c_str(), &st) == 0) stamp = {st.st_dev, st.st_ino, st.st_ctim, st.st_mtim};
-    return current(at->second, stamp) ? &at->second.names : nullptr;
+    return current(at->second, Stamp::of(folder)) ? &at->second.names : nullptr;
 }
 
 // An 8.3 name is the host name of the first of its case forms the folder holds.

@@ -72,6 +72,8 @@ class FolderCache {
         ino_t inode = 0;
         timespec changed{}, modified{};
         bool operator==(const Stamp& o) const;
+        // The folder as it stands now; all zeros when it cannot be looked at.
+        static Stamp of(const std::filesystem::path& folder);
     };
     struct Kept {
         Stamp stamp;

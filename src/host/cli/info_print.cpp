@@ -12,11 +12,12 @@ namespace {
 
 constexpr double FULL_SCALE = 2048;  // 12-bit steps from the centre to full scale
 
-// dBFS of a level in 12-bit steps; nothing for silence.
+// dBFS of a level in 12-bit steps, `none` for silence.
 std::string dbfs(double steps, const char* none) {
-    if (steps <= 0) return none;
+    const std::optional<double> level = dbfs_of(steps);
+    if (!level) return none;
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", 20 * std::log10(steps / FULL_SCALE));
+    std::snprintf(text, sizeof text, "%.2f", *level);
     return text;
 }
 
@@ -87,6 +88,11 @@ bool utf8_at(const std::string& s, size_t at, size_t& taken) {
 }
 
 }  // namespace
+
+std::optional<double> dbfs_of(double steps) {
+    if (steps <= 0) return std::nullopt;
+    return 20 * std::log10(steps / FULL_SCALE);
+}
 
 std::string valid_utf8(const std::string& text) {
     std::string out;

@@ -2,6 +2,7 @@
 // with stable snake_case keys.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "frame/subcommand_entry.h"
@@ -14,6 +15,9 @@ std::string valid_utf8(const std::string& text);
 
 // A JSON string of `text`: valid UTF-8, quotes and backslashes escaped, control characters as \u00XX.
 std::string json_string(const std::string& text);
+
+// The dBFS of a level in 12-bit steps; nothing for silence.
+std::optional<double> dbfs_of(double steps);
 
 // `facts`: the import of a sound file; not opened for the program's own formats.
 std::string info_text(const std::string& file, const SubcommandInfo& levels, const ImportFacts& facts,

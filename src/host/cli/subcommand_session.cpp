@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::milliseconds PLAY_LOOK_PERIOD{20};
 constexpr std::chrono::milliseconds PLAY_TAIL{100};
-// A send's last bytes are waited for as long as a close would wait for them.
-constexpr std::chrono::milliseconds SEND_DRAIN_PATIENCE{1000};
 
 void tell(const std::string& reason) {
     std::fprintf(stderr, "korvanta: %s\n", reason.c_str());
@@ -337,7 +335,7 @@ Session::LineMark Session::line_mark() const {
 std::string Session::line_trouble(const LineMark& mark, bool sending) {
     StreamLink* l = link_.line;
     if (!l) return {};
-    const bool drained = !sending || l->drain(SEND_DRAIN_PATIENCE);
+    const bool drained = !sending || l->drain();
     if (l->failed() || l->failures() != mark.failures) return LINE_GONE;
     if (!drained)
         return "the MIDI interface did not take the last " + std::to_string(l->bytes_waiting()) +

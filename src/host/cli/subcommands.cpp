@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 // (889 bytes) and its dumps in (65465).
 constexpr uint64_t SEND_BYTES = 64590, FETCH_BYTES = 66354;
 // The samples of the S612's store.
-constexpr uint32_t STORE_SAMPLES = 32256;
 
 void fail(const std::string& file, const std::string& reason) {
     std::fprintf(stderr, "korvanta: %s%s%s\n", file.c_str(), file.empty() ? "" : ": ", reason.c_str());
@@ -61,7 +60,7 @@ bool read_file(Session& s, const std::string& file) {
     const ImportFacts& facts = s.import_facts();
     if (facts.opened && !s.line().quiet)
         std::fprintf(stderr, "%s\n",
-                     import_report(fs::path(file).filename().string(), facts, STORE_SAMPLES,
+                     import_report(fs::path(file).filename().string(), facts, SUBCOMMAND_SAMPLES,
                                    s.line().host.machine.sound_rate)
                          .c_str());
     return true;

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "frame/subcommand_entry.h"
+#include "host/cli/info_print.h"
 
 namespace host {
 
@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
-
-constexpr double FULL_SCALE = 2048;  // 12-bit steps from the zero line to full scale
-constexpr uint32_t STORE_SAMPLES = 32256;
 
 struct FoundFile {
     std::string path;
@@ -132,18 +129,13 @@ std::string hash_hex(const uint8_t* bytes, size_t count) {
 }
 
 std::string store_hash() {
-    std::vector<uint16_t> values(STORE_SAMPLES);
+    std::vector<uint16_t> values(SUBCOMMAND_SAMPLES);
     subcommand_samples(values.data());
     std::vector<uint8_t> bytes;
     bytes.reserve(2 * values.size());
     for (uint16_t v : values)
         bytes.insert(bytes.end(), {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)});
     return hash_hex(bytes.data(), bytes.size());
-}
-
-std::optional<double> dbfs(double level) {
-    if (level <= 0) return std::nullopt;
-    return 20 * std::log10(level / FULL_SCALE);
 }
 
 // What the sample in memory is, read from `format`'s reader.
@@ -154,8 +146,8 @@ void describe(LibraryEntry& e, const char* format, const ImportFacts& facts) {
     e.store_hash = store_hash();
     e.settings_hash = hash_hex(info.settings, sizeof info.settings);
     e.samples = info.samples;
-    e.peak_dbfs = dbfs(info.peak);
-    e.rms_dbfs = dbfs(info.rms);
+    e.peak_dbfs = dbfs_of(info.peak);
+    e.rms_dbfs = dbfs_of(info.rms);
     if (*format || !facts.opened) return;
     const pc::SoundFileInfo& source = facts.info;
     e.rate = source.rate;

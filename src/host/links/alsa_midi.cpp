@@ -69,9 +69,6 @@ void add_card(int card, std::vector<RawMidiPort>& ports) {
     LAZY_CALL(alsa_library, snd_ctl_close)(ctl);
 }
 
-// A close waits for the port to drain; beyond this the last bytes are given up.
-constexpr auto DRAIN_PATIENCE = std::chrono::seconds(1);
-
 long result_of(ssize_t n) {
     if (n >= 0) return static_cast<long>(n);
     return n == -EAGAIN || n == -EINTR ? 0 : -1;
@@ -168,7 +165,7 @@ AlsaLink::AlsaLink(snd_rawmidi_t* in, snd_rawmidi_t* out, std::string name, std:
     : in_(in), out_(out), in_fd_(poll_descriptor(in)), name_(std::move(name)), device_(std::move(device)) {}
 
 AlsaLink::~AlsaLink() {
-    drain(DRAIN_PATIENCE);
+    drain();
     if (!failed()) {
         LAZY_CALL(alsa_library, snd_rawmidi_nonblock)(out_, 0);
         LAZY_CALL(alsa_library, snd_rawmidi_drain)(out_);

@@ -13,9 +13,6 @@ namespace host {
 
 namespace {
 
-// A close waits for the line to drain; beyond this the last bytes are given up.
-constexpr auto DRAIN_PATIENCE = std::chrono::seconds(1);
-
 long result_of(ssize_t n) {
     if (n >= 0) return n;
     return errno == EAGAIN || errno == EINTR ? 0 : -1;
@@ -75,7 +72,7 @@ std::unique_ptr<DeviceLink> DeviceLink::open(const std::string& name, std::strin
 }
 
 DeviceLink::~DeviceLink() {
-    drain(DRAIN_PATIENCE);
+    drain();
     if (fd_ >= 0) close(fd_);
 }
 

@@ -47,8 +47,10 @@ class StreamLink : public pc::MidiLink {
     // Called with true when the line fails, false when it has been opened again.
     void on_change(std::function<void(bool gone)> told) { told_ = std::move(told); }
     // Ends an exclusive message left open, then lets the waiting bytes go while the line takes
-    // them, giving up after `patience` without progress. True when every byte left.
-    bool drain(std::chrono::milliseconds patience);
+    // them, giving up after `patience` without progress (a close waits as long). True when every
+    // byte left.
+    static constexpr std::chrono::milliseconds DRAIN_PATIENCE{1000};
+    bool drain(std::chrono::milliseconds patience = DRAIN_PATIENCE);
     size_t bytes_waiting() const { return waiting_.size() - waiting_from_; }
 
   protected:

@@ -131,12 +131,7 @@ SdlWindow::SdlWindow(pc::Machine& machine, const WindowChoice& choice)
 
 SdlWindow::~SdlWindow() {
     if (window_) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        if (!full) {
-            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-            SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
-        }
-        windowed_.fullscreen = full;
+        windowed_.fullscreen = note_windowed_place();
         windowed_.scaling = scaling_;
         remember_window(memory_path_, windowed_);
     }
@@ -228,17 +223,23 @@ void SdlWindow::keep_minimum_size() {
 // Out of fullscreen the window takes the size it had, or would have had, and its place, centred
 // when it never had one of its own.
 void SdlWindow::toggle_fullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (!full) {
-        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
-    }
+    const bool full = note_windowed_place();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (full) {
         keep_minimum_size();
         place_window(windowed_);
     }
     redraw();
+}
+
+// Out of fullscreen, the window's place and size, to give back and to remember. True in fullscreen.
+bool SdlWindow::note_windowed_place() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    }
+    return full;
 }
 
 void SdlWindow::place_window(const WindowMemory& memory) {

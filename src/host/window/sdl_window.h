@@ -67,6 +67,7 @@ class SdlWindow final : public WindowOutput {
     void show_picture();
     void redraw();
     void toggle_fullscreen();
+    bool note_windowed_place();
     void keep_minimum_size();
     void place_window(const WindowMemory& memory);
     void take_screenshot(pc::Machine& machine);

@@ -35,7 +35,10 @@ const OutputEntries& entries() {
 }  // namespace
 
 std::unique_ptr<WindowOutput> open_window(pc::Machine& machine, const WindowChoice& choice) {
-    return std::unique_ptr<WindowOutput>(entries().open_window(machine, choice));
+    std::string failure;
+    WindowOutput* window = entries().open_window(machine, choice, failure);
+    if (!window) throw std::runtime_error(failure);
+    return std::unique_ptr<WindowOutput>(window);
 }
 
 void push_window_drop(const std::string& host_path) {

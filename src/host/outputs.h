@@ -26,9 +26,11 @@ class SoundOutput : public pc::Audio {
     virtual void settle() = 0;
 };
 
-// What the library hands out, under the name OUTPUTS_ENTRIES.
+// What the library hands out, under the name OUTPUTS_ENTRIES. Nothing is thrown across: the
+// library runs the shared C++ library, the program a copy of its own.
 struct OutputEntries {
-    WindowOutput* (*open_window)(pc::Machine& machine, const WindowChoice& choice);  // may throw
+    // Null, with why in `failure`, when the window cannot be opened.
+    WindowOutput* (*open_window)(pc::Machine& machine, const WindowChoice& choice, std::string& failure);
     void (*push_drop)(const std::string& host_path);
     SoundOutput* (*open_sound)();
 };

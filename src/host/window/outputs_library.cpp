@@ -1,6 +1,10 @@
 // The entries of the window and sound output library, which the program loads when it first opens
 // either (host/outputs.h).
 #include "host/outputs.h"
+
+#include <exception>
+#include <string>
+
 #include "host/sound/sdl_beep.h"
 #include "host/window/sdl_window.h"
 
@@ -8,8 +12,13 @@ namespace host {
 
 namespace {
 
-WindowOutput* open_loaded_window(pc::Machine& machine, const WindowChoice& choice) {
-    return new SdlWindow(machine, choice);
+WindowOutput* open_loaded_window(pc::Machine& machine, const WindowChoice& choice, std::string& failure) {
+    try {
+        return new SdlWindow(machine, choice);
+    } catch (const std::exception& e) {
+        failure = e.what();
+        return nullptr;
+    }
 }
 
 SoundOutput* open_loaded_sound() {

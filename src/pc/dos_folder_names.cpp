@@ -47,6 +47,18 @@ constexpr uint32_t CAME = IN_CREATE | IN_MOVED_TO, WENT = IN_DELETE | IN_MOVED_F
 
 // Case forms of a name are looked for one by one while they are this few.
 constexpr uint32_t MAX_CASE_FORMS = 64;
+// A name of this many case forms or more (four letters: a sample's "X.WAV", a save's temporary
+// names) is looked up by listing its folder when the folder's entries take no more room than
+// SMALL_FOLDER_BYTES (a few hundred names): one read of them costs less than the look-ups for
+// forms it does not hold, made again at each of a run's look-ups. A folder passed through for a
+// short name ("TMP") is still looked through, and not watched.
+constexpr size_t LISTED_FORMS = 16;
+constexpr off_t SMALL_FOLDER_BYTES = 16384;
+
+bool worth_listing(const std::filesystem::path& folder, size_t forms) {
+    struct stat st {};
+    return forms >= LISTED_FORMS && ::stat(folder.c_str(), &st) == 0 && st.st_size <= SMALL_FOLDER_BYTES;
+}
 
 // An alias's base ends in a tilde and its number.
 bool may_be_alias(std::string_view dos_name) {
@@ -158,7 +170,7 @@ FolderNames list_folder_names(const std::filesystem::path& folder) {
     return names;
 }
 
-FolderCache::FolderCache() : events_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+FolderCache::FolderCache() = default;
 
 FolderCache::~FolderCache() {
     if (events_ >= 0) ::close(events_);
@@ -179,7 +191,7 @@ bool FolderCache::current(const Kept& kept, const Stamp& stamp) const {
 FolderCache::Stamp FolderCache::Stamp::of(const std::filesystem::path& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return {};
-    return {st.st_dev, st.st_ino, st.st_ctim, st.st_mtim};
+    return {st.st_dev, st.st_ino, st.st_ctim, st.st_mtim, st.st_size};
 }
 
 const FolderNames& FolderCache::names(const std::filesystem::path& folder) {
@@ -201,7 +213,8 @@ const FolderNames* FolderCache::kept(const std::filesystem::path& folder) {
 std::optional<std::string> FolderCache::host_name_of(const std::filesystem::path& folder,
                                                      const std::string& dos_name) {
     if (!kept(folder)) {
-        if (const std::optional<std::vector<std::string>> forms = case_forms(dos_name)) {
+        const std::optional<std::vector<std::string>> forms = case_forms(dos_name);
+        if (forms && !worth_listing(folder, forms->size())) {
             const auto held = std::find_if(forms->begin(), forms->end(),
                                            [&](const std::string& f) { return listable(folder / f); });
             return held != forms->end() ? std::optional<std::string>(*held) : std::nullopt;
@@ -215,7 +228,8 @@ std::optional<std::string> FolderCache::dos_name_of(const std::filesystem::path&
                                                     const std::string& host_name) {
     const std::string dos = upper_case(host_name);
     if (pc::dos_name_of(host_name) == dos && !kept(folder)) {
-        if (const std::optional<std::vector<std::string>> forms = case_forms(dos)) {
+        const std::optional<std::vector<std::string>> forms = case_forms(dos);
+        if (forms && !worth_listing(folder, forms->size())) {
             const auto own = std::find(forms->begin(), forms->end(), host_name);
             if (!listable(folder / host_name)) return std::nullopt;
             if (std::none_of(forms->begin(), own, [&](const std::string& f) { return listable(folder / f); }))
@@ -231,7 +245,7 @@ void FolderCache::list(const std::string& folder, Kept& kept, const Stamp& stamp
         std::erase_if(watched_, [&](const auto& w) { return w.first == kept.watch && w.second == folder; });
         unwatch(kept);
     }
-    if (kept.watch < 0 && events_ >= 0 && stamp.inode != 0) {
+    if (kept.watch < 0 && stamp.inode != 0 && stamp.size > SMALL_FOLDER_BYTES && events() >= 0) {
         kept.watch = ::inotify_add_watch(events_, folder.c_str(), WATCHED);
         if (kept.watch >= 0) watched_.emplace(kept.watch, folder);
     }
@@ -241,6 +255,13 @@ void FolderCache::list(const std::string& folder, Kept& kept, const Stamp& stamp
     kept.settled = before(stamp.changed, now) && before(stamp.modified, now);
     kept.stale = false;
     kept.names = list_folder_names(folder);
+}
+
+// Made for the first watch: ending a watch makes the process's exit wait 10-15 ms for the kernel,
+// more than listing a small folder again costs.
+int FolderCache::events() {
+    if (events_ == NOT_MADE) events_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    return events_;
 }
 
 void FolderCache::take_events() {

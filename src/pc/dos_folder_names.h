@@ -2,13 +2,13 @@
 // the same in a folder of 10 entries or 100 000. Only names are kept: what a look-up needs of the
 // entry is read afresh.
 //
-// A kept folder is watched (inotify): each name the host or DOS adds, removes or renames is in the
-// watch's events before the call that made the change returns, and the next look-up applies it to
-// the kept names; a change that would move another name's alias lists the folder again. Where no
-// watch can be had, a folder is listed again when its change time, modification time or inode differ
-// from those it had when listed. The file system stamps a change with its coarse clock, so such a
-// listing begun in the same clock step as the folder's last change could miss a second change in
-// that step: it is taken again at the next look-up.
+// A kept folder of more than a few hundred names is watched (inotify): each name the host or DOS
+// adds, removes or renames is in the watch's events before the call that made the change returns,
+// and the next look-up applies it to the kept names; a change that would move another name's alias
+// lists the folder again. A smaller folder, and one where no watch can be had, is listed again when
+// its change time, modification time or inode differ from those it had when listed. The file system stamps a
+// change with its coarse clock, so such a listing begun in the same clock step as the folder's last change
+// could miss a second change in that step: it is taken again at the next look-up.
 #pragma once
 
 #include <sys/stat.h>
@@ -58,8 +58,8 @@ class FolderCache {
     FolderCache& operator=(const FolderCache&) = delete;
 
     const FolderNames& names(const std::filesystem::path& folder);
-    // One name each way. A folder not kept is not listed for a name that can only be one host
-    // name's own: its few case forms are looked for instead.
+    // One name each way. A large folder not kept is not listed for a name that can only be one
+    // host name's own: its few case forms are looked for instead.
     std::optional<std::string> host_name_of(const std::filesystem::path& folder, const std::string& dos_name);
     std::optional<std::string> dos_name_of(const std::filesystem::path& folder, const std::string& host_name);
     // A change made through DOS: a watched folder has it in its events, another is listed again at
@@ -71,6 +71,7 @@ class FolderCache {
         dev_t device = 0;
         ino_t inode = 0;
         timespec changed{}, modified{};
+        off_t size = 0;  // of its entries: a small folder is not watched
         bool operator==(const Stamp& o) const;
         // The folder as it stands now; all zeros when it cannot be looked at.
         static Stamp of(const std::filesystem::path& folder);
@@ -89,10 +90,12 @@ class FolderCache {
     void take_events();
     void unwatch(Kept& kept);
     void apply(const std::string& folder, Kept& kept, uint32_t mask, const std::string& name);
+    int events();
 
     std::unordered_map<std::string, Kept> folders_;
     std::unordered_multimap<int, std::string> watched_;  // two paths may lead to one folder
-    int events_ = -1;
+    static constexpr int NOT_MADE = -2;
+    int events_ = NOT_MADE;  // -1 when it could not be made
 };
 
 }  // namespace pc

@@ -31,6 +31,20 @@ std::string content(const std::string& dos_path) {
     return std::string(buffer, got > 0 ? got : 0);
 }
 
+// A small folder kept is listed again when it changes; a large one is watched. Each change is seen
+// either way.
+constexpr const char* KINDS[] = {"small folder", "large folder"};
+
+void make_large(const fs::path& folder) {
+    struct stat st {};
+    for (int i = 0; ::stat(folder.c_str(), &st) == 0 && st.st_size <= 32768; ++i)
+        std::ofstream(folder / ("pad" + std::to_string(i) + ".tmp")).put('p');
+}
+
+void make(const char* kind, const fs::path& folder) {
+    if (kind == KINDS[1]) make_large(folder);
+}
+
 // The names are kept between look-ups: whatever the host does to a folder between two of them is seen
 // at the second, however soon it comes.
 TEST(DosFolderChanges, AHostChangeBetweenTwoLookUpsIsSeen) {
@@ -66,21 +80,23 @@ TEST(DosFolderChanges, AHostChangeBetweenTwoLookUpsIsSeen) {
          {"LATE.612"},
          {}},
     };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.what);
-        test::TempFolder c;
-        c.write("old.612", "o");
-        c.write("keep.612", "k");
-        c.write("sub/here.612", "h");
-        test::TestMachine t(test::drive_c(c));
-        // An alias's look-up lists and keeps the folder; the others may look for their case forms.
-        for (const char* name : {"OLD.612", "KEEP.612", "SUB\\HERE.612", "NEW.612", "SUB\\INNER.612",
-                                 "NONE~1.612", "SUB\\NONE~1.612"})
-            found(name);
-        row.change(c.path());
-        for (const std::string& name : row.there) EXPECT_TRUE(found(name)) << name;
-        for (const std::string& name : row.gone) EXPECT_FALSE(found(name)) << name;
-    }
+    for (const char* kind : KINDS)
+        for (const Case& row : cases) {
+            SCOPED_TRACE(std::string(kind) + ", " + row.what);
+            test::TempFolder c;
+            make(kind, c.path());
+            c.write("old.612", "o");
+            c.write("keep.612", "k");
+            c.write("sub/here.612", "h");
+            test::TestMachine t(test::drive_c(c));
+            // An alias's look-up lists and keeps the folder; the others may look for their case forms.
+            for (const char* name : {"OLD.612", "KEEP.612", "SUB\\HERE.612", "NEW.612", "SUB\\INNER.612",
+                                     "NONE~1.612", "SUB\\NONE~1.612"})
+                found(name);
+            row.change(c.path());
+            for (const std::string& name : row.there) EXPECT_TRUE(found(name)) << name;
+            for (const std::string& name : row.gone) EXPECT_FALSE(found(name)) << name;
+        }
 }
 
 // A name that cannot be 8.3 gets its alias from the whole folder: a host file added ahead of it in
@@ -129,17 +145,21 @@ TEST(DosFolderChanges, CaseFormsFindWhatTheListingWould) {
 
 // A folder moved away and another made at its path: the look-up goes by the path.
 TEST(DosFolderChanges, AFolderReplacedAtItsPathIsListedAfresh) {
-    test::TempFolder c;
-    c.write("sub/first.612", "1");
-    test::TestMachine t(test::drive_c(c));
-    EXPECT_EQ(content("SUB\\FIRST.612"), "1");
-    std::filesystem::rename(c.path() / "sub", c.path() / "old");
-    c.write("sub/second.612", "2");
-    std::ofstream(c.path() / "old" / "third.612") << "3";
-    EXPECT_EQ(content("SUB\\FIRST.612"), "none");
-    EXPECT_EQ(content("SUB\\SECOND.612"), "2");
-    EXPECT_EQ(content("SUB\\THIRD.612"), "none");
-    EXPECT_EQ(content("OLD\\THIRD.612"), "3");
+    for (const char* kind : KINDS) {
+        SCOPED_TRACE(kind);
+        test::TempFolder c;
+        c.write("sub/first.612", "1");
+        make(kind, c.path() / "sub");
+        test::TestMachine t(test::drive_c(c));
+        EXPECT_EQ(content("SUB\\FIRST.612"), "1");
+        std::filesystem::rename(c.path() / "sub", c.path() / "old");
+        c.write("sub/second.612", "2");
+        std::ofstream(c.path() / "old" / "third.612") << "3";
+        EXPECT_EQ(content("SUB\\FIRST.612"), "none");
+        EXPECT_EQ(content("SUB\\SECOND.612"), "2");
+        EXPECT_EQ(content("SUB\\THIRD.612"), "none");
+        EXPECT_EQ(content("OLD\\THIRD.612"), "3");
+    }
 }
 
 // What an entry shows is the host's at the look-up, though no name changed.
@@ -155,35 +175,47 @@ TEST(DosFolderChanges, AttributesAndSizesAreReadAtEachLookUp) {
     EXPECT_EQ(content("A.612"), "longer");
 }
 
+// Runs `check` in a folder of each kind, listed and kept.
+void in_each_kept_folder(const std::function<void(test::TempFolder&)>& check) {
+    for (const char* kind : KINDS) {
+        SCOPED_TRACE(kind);
+        test::TempFolder c;
+        make(kind, c.path());
+        test::TestMachine t(test::drive_c(c));
+        found("NONE~1.612");  // an alias's look-up lists and keeps the folder
+        check(c);
+    }
+}
+
 // One change after another, each looked up at once, with no pause for the file system's clock to move.
 TEST(DosFolderChanges, ChangesInQuickSuccessionAreEachSeen) {
-    test::TempFolder c;
-    test::TestMachine t(test::drive_c(c));
-    for (int i = 0; i < 200; ++i) {
-        const std::string name = "F" + std::to_string(i) + ".612";
-        ASSERT_FALSE(found(name)) << name;
-        c.write("f" + std::to_string(i) + ".612", "x");
-        ASSERT_TRUE(found(name)) << name;
-        if (i % 2 == 0) continue;
-        fs::remove(c.path() / ("f" + std::to_string(i) + ".612"));
-        ASSERT_FALSE(found(name)) << name;
-    }
+    in_each_kept_folder([](test::TempFolder& c) {
+        for (int i = 0; i < 200; ++i) {
+            const std::string name = "F" + std::to_string(i) + ".612";
+            ASSERT_FALSE(found(name)) << name;
+            c.write("f" + std::to_string(i) + ".612", "x");
+            ASSERT_TRUE(found(name)) << name;
+            if (i % 2 == 0) continue;
+            fs::remove(c.path() / ("f" + std::to_string(i) + ".612"));
+            ASSERT_FALSE(found(name)) << name;
+        }
+    });
 }
 
 // Changes made through DOS are seen by the next look-up as well.
 TEST(DosFolderChanges, ChangesThroughDosAreSeen) {
-    test::TempFolder c;
-    test::TestMachine t(test::drive_c(c));
-    EXPECT_FALSE(found("MADE.612"));
-    const int16_t handle = pc::dos_create("MADE.612", 0);
-    ASSERT_GE(handle, 0);
-    pc::dos_close(handle);
-    EXPECT_TRUE(found("MADE.612"));
-    EXPECT_EQ(pc::dos_rename("MADE.612", "MOVED.612"), 0);
-    EXPECT_FALSE(found("MADE.612"));
-    EXPECT_TRUE(found("MOVED.612"));
-    EXPECT_EQ(pc::dos_delete("MOVED.612"), 0);
-    EXPECT_FALSE(found("MOVED.612"));
+    in_each_kept_folder([](test::TempFolder&) {
+        EXPECT_FALSE(found("MADE.612"));
+        const int16_t handle = pc::dos_create("MADE.612", 0);
+        ASSERT_GE(handle, 0);
+        pc::dos_close(handle);
+        EXPECT_TRUE(found("MADE.612"));
+        EXPECT_EQ(pc::dos_rename("MADE.612", "MOVED.612"), 0);
+        EXPECT_FALSE(found("MADE.612"));
+        EXPECT_TRUE(found("MOVED.612"));
+        EXPECT_EQ(pc::dos_delete("MOVED.612"), 0);
+        EXPECT_FALSE(found("MOVED.612"));
+    });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "pc/planar_memory.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "pc/ega_graphics_controller.h"
@@ -12,11 +13,27 @@ namespace {
 
 constexpr uint32_t EGA64_PLANE_BYTES = 0x4000;
 
-uint8_t spread(uint8_t colour, int p) {
-    return (colour >> p & 1) ? 0xFF : 0x00;
+// The four planes side by side, plane p in bits 8p to 8p + 7: the adapter acts on all four at once.
+using PlaneWord = uint32_t;
+
+// For each colour 0-15, each plane's byte all ones where the colour has that plane's bit.
+constexpr std::array<PlaneWord, 16> SPREAD = [] {
+    std::array<PlaneWord, 16> words{};
+    for (uint32_t c = 0; c < words.size(); ++c)
+        for (int p = 0; p < PLANE_COUNT; ++p)
+            if (c >> p & 1) words[c] |= PlaneWord{0xFF} << (8 * p);
+    return words;
+}();
+
+constexpr PlaneWord every_plane(uint8_t byte) {
+    return byte * PlaneWord{0x01010101};
 }
 
-uint8_t combine(GcFunction f, uint8_t data, uint8_t latch) {
+constexpr uint8_t plane_byte(PlaneWord w, int p) {
+    return static_cast<uint8_t>(w >> (8 * p));
+}
+
+PlaneWord combine(GcFunction f, PlaneWord data, PlaneWord latch) {
     switch (f) {
         case GcFunction::Replace:
             return data;
@@ -30,19 +47,21 @@ uint8_t combine(GcFunction f, uint8_t data, uint8_t latch) {
     return data;
 }
 
-// The byte plane p gets from the processor in write modes 0, 2 and 3, before the function, the
-// bit mask and the map mask act.
-uint8_t plane_data(const EgaGraphicsController& gc, uint8_t mode, uint8_t value, uint8_t rotated, int p) {
+// What each plane gets from the processor in write modes 0, 2 and 3, before the function, the bit
+// mask and the map mask act.
+PlaneWord processor_data(const EgaGraphicsController& gc, uint8_t mode, uint8_t value, uint8_t rotated) {
     switch (mode) {
         case 2:
             // Bit p of the processor byte fills plane p.
-            return spread(value, p);
+            return SPREAD[value & 0x0F];
         case 3:
             // The VGA's: set/reset is the colour (the rotated processor byte narrows the bit mask).
-            return spread(gc.set_reset(), p);
-        default:
+            return SPREAD[gc.set_reset()];
+        default: {
             // Write mode 0: the rotated processor byte, or set/reset where enable set/reset says.
-            return (gc.enable_set_reset() >> p & 1) ? spread(gc.set_reset(), p) : rotated;
+            const PlaneWord from_set_reset = SPREAD[gc.enable_set_reset()];
+            return (SPREAD[gc.set_reset()] & from_set_reset) | (every_plane(rotated) & ~from_set_reset);
+        }
     }
 }
 
@@ -54,16 +73,14 @@ PlanarMemory::PlanarMemory(Machine& machine)
 
 uint8_t PlanarMemory::read(uint16_t offset) {
     const uint32_t at = offset & address_mask_;
-    for (int p = 0; p < PLANE_COUNT; ++p) latches_[p] = planes_[p * PLANE_BYTES + at];
+    latches_ = 0;
+    for (int p = 0; p < PLANE_COUNT; ++p) latches_ |= PlaneWord{planes_[p * PLANE_BYTES + at]} << (8 * p);
     const EgaGraphicsController& gc = machine_.graphics_controller();
-    if (gc.read_mode() == 0) return latches_[gc.read_map()];
+    if (gc.read_mode() == 0) return plane_byte(latches_, gc.read_map());
     // Read mode 1: a bit is 1 where the pixel matches the color compare register in every plane
     // that color don't care keeps.
-    uint8_t differs = 0;
-    for (int p = 0; p < PLANE_COUNT; ++p) {
-        if (gc.color_dont_care() >> p & 1) differs |= latches_[p] ^ spread(gc.color_compare(), p);
-    }
-    return static_cast<uint8_t>(~differs);
+    const PlaneWord differs = (latches_ ^ SPREAD[gc.color_compare()]) & SPREAD[gc.color_dont_care()];
+    return static_cast<uint8_t>(~(differs | differs >> 8 | differs >> 16 | differs >> 24));
 }
 
 // Each plane the map mask opens takes (combine(function, data, latch) & mask) | (latch & ~mask);
@@ -73,21 +90,19 @@ void PlanarMemory::write(uint16_t offset, uint8_t value) {
     const EgaGraphicsController& gc = machine_.graphics_controller();
     const uint8_t map_mask = machine_.sequencer().map_mask(), mode = gc.write_mode();
     const uint8_t rotated = std::rotr(value, gc.rotate_count());
-    const uint8_t mask = mode == 1 ? 0 : mode == 3 ? gc.bit_mask() & rotated : gc.bit_mask();
-    const GcFunction function = gc.function();
+    const PlaneWord mask = every_plane(mode == 1 ? 0 : mode == 3 ? gc.bit_mask() & rotated : gc.bit_mask());
+    const PlaneWord data = combine(gc.function(), processor_data(gc, mode, value, rotated), latches_);
+    const PlaneWord planes = (data & mask) | (latches_ & ~mask);
     written_ = true;
-    for (int p = 0; p < PLANE_COUNT; ++p) {
-        if (!(map_mask >> p & 1)) continue;
-        const uint8_t data = combine(function, plane_data(gc, mode, value, rotated, p), latches_[p]);
-        planes_[p * PLANE_BYTES + at] = static_cast<uint8_t>((data & mask) | (latches_[p] & ~mask));
-    }
+    for (int p = 0; p < PLANE_COUNT; ++p)
+        if (map_mask >> p & 1) planes_[p * PLANE_BYTES + at] = plane_byte(planes, p);
     machine_.mark_dirty();
 }
 
 void PlanarMemory::clear() {
     if (written_) std::fill_n(planes_.get(), PLANE_COUNT * PLANE_BYTES, 0);
     written_ = false;
-    latches_.fill(0);
+    latches_ = 0;
     machine_.mark_dirty();
 }
 

@@ -3,7 +3,6 @@
 // set/reset) and the Sequencer's map mask, exactly as the hardware applies them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "pc/machine.h"
@@ -31,7 +30,7 @@ class PlanarMemory {
         written_ = true;
         return planes_.get() + p * PLANE_BYTES;
     }
-    uint8_t latch(int p) const { return latches_[p]; }
+    uint8_t latch(int p) const { return static_cast<uint8_t>(latches_ >> (8 * p)); }
     // The colour 0-15 of pixel (x, y) of a mode with `bytes_per_row` bytes a pixel row.
     uint8_t pixel(int x, int y, int bytes_per_row = 80) const;
 
@@ -40,7 +39,7 @@ class PlanarMemory {
     uint32_t address_mask_;  // a 64 KiB card has 16 KiB a plane, seen again and again
     ZeroedArray<uint8_t> planes_ = zeroed_array<uint8_t>(PLANE_COUNT * PLANE_BYTES);
     bool written_ = false;  // since the last clear: a mode set on clean planes touches none
-    std::array<uint8_t, PLANE_COUNT> latches_{};
+    uint32_t latches_ = 0;  // plane p's in bits 8p to 8p + 7
 };
 
 }  // namespace pc

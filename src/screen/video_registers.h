@@ -9,13 +9,13 @@
 constexpr uint16_t VIDEO_ROW_BYTES = 80;  // a pixel row; in the planar modes, of one plane
 constexpr uint16_t CGA_ODD_BANK = 0x2000;
 
-constexpr uint16_t GC_INDEX = 0x3CE, GC_DATA = 0x3CF;
+constexpr uint16_t GC_INDEX = 0x3CE;  // its data register follows at 3CFh
 constexpr uint8_t GC_ENABLE_SET_RESET = 1, GC_ROTATE_FUNCTION = 3, GC_READ_MAP = 4, GC_MODE = 5,
                   GC_BIT_MASK = 8;
 
+// The index and the value in one word write, as the adapter's registers are meant to be set.
 inline void gc_set(uint8_t reg, uint8_t value) {
-    pc::port_out(GC_INDEX, reg);
-    pc::port_out(GC_DATA, value);
+    pc::port_out_word(GC_INDEX, static_cast<uint16_t>(value << 8 | reg));
 }
 
 // The next pixel row down in the interleaved CGA memory: odd rows lie in the second bank.

@@ -13,13 +13,12 @@ constexpr int PLANES = 4;
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;
 
-constexpr uint16_t SEQ_INDEX = 0x3C4, SEQ_DATA = 0x3C5;
+constexpr uint16_t SEQ_INDEX = 0x3C4;  // its data register follows at 3C5h
 constexpr uint8_t SEQ_MAP_MASK = 2;
 constexpr uint8_t ALL_PLANES = 0x0F;
 
 void map_mask_set(uint8_t mask) {
-    pc::port_out(SEQ_INDEX, SEQ_MAP_MASK);
-    pc::port_out(SEQ_DATA, mask);
+    pc::port_out_word(SEQ_INDEX, static_cast<uint16_t>(mask << 8 | SEQ_MAP_MASK));
 }
 
 bool cga_mode() {

@@ -152,15 +152,15 @@ TEST(PlanarMemory, ReadMapSelectAndColourCompareAnswerFromTheLatches) {
         EXPECT_EQ(t.machine.planar_memory().latch(3 - p), 8 >> p) << "every latch is loaded";
     }
     // Read mode 1: pixel 6 has colour 2; with plane 0 not cared about, pixel 7 (colour 1) and
-    // the colour-0 pixels match colour 0 too.
-    put_planes(t.machine, AT, {0x01, 0x02, 0x00, 0x00});
+    // the colour-0 pixels match colour 0 too, pixel 0 (colour 8) neither.
+    put_planes(t.machine, AT, {0x01, 0x02, 0x00, 0x80});
     gc(5, 0x08);
     gc(2, 0x02);
     gc(7, 0x0F);
     EXPECT_EQ(pc::vram_read(pc::EGA_SEGMENT, AT), 0x02);
     gc(2, 0x00);
     gc(7, 0x0E);
-    EXPECT_EQ(pc::vram_read(pc::EGA_SEGMENT, AT), 0xFD);
+    EXPECT_EQ(pc::vram_read(pc::EGA_SEGMENT, AT), 0x7D);
 }
 
 TEST(PlanarMemory, PlanesSavedByReadMapAndRestoredByMapMaskComeBackWhole) {
@@ -217,6 +217,16 @@ TEST(GraphicsController, RegistersReadBackOnlyOnTheVga) {
         pc::port_out(pc::GC_INDEX, 5);
         EXPECT_EQ(pc::port_in(pc::GC_DATA), c.mode);
     }
+}
+
+// OUT DX, AX: the index register takes the low byte, the data register after it the high byte.
+TEST(GraphicsController, AWordWriteSetsTheIndexThenItsRegister) {
+    test::TestMachine t;
+    pc::port_out_word(pc::GC_INDEX, 0x5A08);
+    pc::port_out_word(pc::SEQ_INDEX, 0x0302);
+    EXPECT_EQ(t.machine.graphics_controller().bit_mask(), 0x5A);
+    EXPECT_EQ(t.machine.sequencer().map_mask(), 0x03);
+    EXPECT_EQ(pc::port_in(pc::GC_INDEX), 0x08);
 }
 
 TEST(VideoMemory, SegmentsReachTheMemoryTheAdapterHas) {

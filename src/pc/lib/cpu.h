@@ -13,5 +13,8 @@ void cpu_restore_flags(uint16_t flags);  // POPF: the interrupt flag comes back 
 
 uint8_t port_in(uint16_t port);
 void port_out(uint16_t port, uint8_t value);
+// OUT DX, AX: an 8-bit card takes the low byte at the port and the high byte at the next one, the
+// way an index register and its data register are written in one instruction.
+void port_out_word(uint16_t port, uint16_t value);
 
 }  // namespace pc

@@ -4,6 +4,8 @@
 
 namespace host {
 
+LazyLibrary sndfile_library("libsndfile.so.1");
+LazyLibrary soxr_library("libsoxr.so.0");
 LazyLibrary sqlite_library("libsqlite3.so.0");
 LazyLibrary alsa_library("libasound.so.2");
 LazyLibrary vterm_library("libvterm.so.0");

@@ -1,6 +1,6 @@
-// A shared library that only some paths use (the catalogue's SQLite, the shell's terminal, ALSA,
-// PNG files), opened the first time one of its functions is called: a process that takes none
-// of those paths maps and relocates none of them.
+// A shared library that only some paths use (the sound file libraries, the catalogue's SQLite,
+// the shell's terminal, ALSA, PNG files), opened the first time one of its functions is called: a
+// process that takes none of those paths maps and relocates none of them.
 #pragma once
 
 #include <stdexcept>
@@ -30,10 +30,12 @@ class LazyLibrary {
 };
 
 // The libraries only some paths use.
-extern LazyLibrary sqlite_library;  // the library's catalogue
-extern LazyLibrary alsa_library;    // ALSA raw MIDI ports
-extern LazyLibrary vterm_library;   // the shell's terminal
-extern LazyLibrary png_library;     // screenshots, Print Screen, the contact sheet
+extern LazyLibrary sndfile_library;  // today's sound files, and the codecs it brings (eight libraries)
+extern LazyLibrary soxr_library;     // their resampling
+extern LazyLibrary sqlite_library;   // the library's catalogue
+extern LazyLibrary alsa_library;     // ALSA raw MIDI ports
+extern LazyLibrary vterm_library;    // the shell's terminal
+extern LazyLibrary png_library;      // screenshots, Print Screen, the contact sheet
 
 }  // namespace host
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/lazy_library.h"
+
 namespace host {
 
 namespace {
@@ -44,7 +46,7 @@ std::string plain_error(int code) {
     if (code == SF_ERR_UNRECOGNISED_FORMAT) return "not a sound file this program reads";
     if (code == SF_ERR_MALFORMED_FILE) return "a damaged sound file";
     if (code == SF_ERR_UNSUPPORTED_ENCODING) return "a sound file in an encoding this program does not read";
-    const std::string text = sf_error_number(code);
+    const std::string text = LAZY_CALL(sndfile_library, sf_error_number)(code);
     // Its header left the rate or the channel count out, or gave 0.
     if (text.find("SF_INFO") != std::string::npos) return "no sample rate or channel count in it";
     return text;
@@ -55,7 +57,7 @@ std::string plain_error(int code) {
 // before its length was known (a stream) gives a length near 4 GiB, and is no broken file.
 bool header_longer_than_file(SNDFILE* file) {
     std::string log(8192, '\0');
-    sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    LAZY_CALL(sndfile_library, sf_command)(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
     constexpr unsigned long STREAMED = 0x7F000000;
     for (const char* chunk : {"\ndata : ", "\n SSND : "}) {
         const size_t at = log.find(chunk);
@@ -127,9 +129,9 @@ bool SoundCodecs::open(const std::string& host_path, uint32_t rate, pc::SoundFil
     close();
     facts_ = {};
     SF_INFO sf{};
-    file_ = sf_open(host_path.c_str(), SFM_READ, &sf);
+    file_ = LAZY_CALL(sndfile_library, sf_open)(host_path.c_str(), SFM_READ, &sf);
     if (!file_) {
-        error = plain_error(sf_error(nullptr));
+        error = plain_error(LAZY_CALL(sndfile_library, sf_error)(nullptr));
         return false;
     }
     if (sf.samplerate <= 0) {
@@ -148,10 +150,11 @@ bool SoundCodecs::open(const std::string& host_path, uint32_t rate, pc::SoundFil
         return false;
     }
     if (info.resampled) {
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
+        const soxr_io_spec_t io = LAZY_CALL(soxr_library, soxr_io_spec)(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const soxr_quality_spec_t quality = LAZY_CALL(soxr_library, soxr_quality_spec)(SOXR_VHQ, 0);
         soxr_error_t failure = nullptr;
-        soxr_ = soxr_create(sf.samplerate, rate, 1, &failure, &io, &quality, nullptr);
+        soxr_ =
+            LAZY_CALL(soxr_library, soxr_create)(sf.samplerate, rate, 1, &failure, &io, &quality, nullptr);
         if (!soxr_) {
             error = failure ? failure : "cannot resample";
             close();
@@ -180,7 +183,7 @@ bool SoundCodecs::take_part(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo&
                 (sf.channels == 1 ? " channel" : " channels");
         return false;
     }
-    if (start && sf_seek(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
+    if (start && LAZY_CALL(sndfile_library, sf_seek)(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
         error = "cannot seek in the file";
         return false;
     }
@@ -200,7 +203,7 @@ bool SoundCodecs::take_part(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo&
         // The top of the 12-bit range is one step short of 1 on the positive side.
         constexpr float TOP = 2047.0f / 2048.0f;
         if (peak > 0) factor_ *= TOP / peak;
-        if (sf_seek(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
+        if (LAZY_CALL(sndfile_library, sf_seek)(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
             error = "cannot seek in the file";
             return false;
         }
@@ -214,7 +217,7 @@ float SoundCodecs::part_peak() {
     float peak = 0;
     std::vector<float> chunk(CHUNK_FRAMES * static_cast<size_t>(channels_));
     for (uint64_t left = left_; left > 0;) {
-        const sf_count_t got = sf_readf_float(
+        const sf_count_t got = LAZY_CALL(sndfile_library, sf_readf_float)(
             file_, chunk.data(), static_cast<sf_count_t>(std::min<uint64_t>(left, CHUNK_FRAMES)));
         if (got <= 0) break;
         for (sf_count_t i = 0; i < got; ++i) {
@@ -240,7 +243,7 @@ float SoundCodecs::value_of(const float* frame) {
 void SoundCodecs::fill() {
     frames_.resize(CHUNK_FRAMES * static_cast<size_t>(channels_));
     const auto want = static_cast<sf_count_t>(std::min<uint64_t>(left_, CHUNK_FRAMES));
-    sf_count_t got = want ? sf_readf_float(file_, frames_.data(), want) : 0;
+    sf_count_t got = want ? LAZY_CALL(sndfile_library, sf_readf_float)(file_, frames_.data(), want) : 0;
     // A stream that cannot be decoded further ends there, as a file that breaks off.
     if (got < 0) got = 0;
     mono_.resize(static_cast<size_t>(got));
@@ -262,8 +265,8 @@ int32_t SoundCodecs::resampled(float* values, uint32_t count) {
         if (mono_used_ == mono_.size() && !ended_) fill();
         size_t used = 0, made = 0;
         const float* in = ended_ ? nullptr : mono_.data() + mono_used_;
-        const soxr_error_t failure =
-            soxr_process(soxr_, in, mono_.size() - mono_used_, &used, values + got, count - got, &made);
+        const soxr_error_t failure = LAZY_CALL(soxr_library, soxr_process)(
+            soxr_, in, mono_.size() - mono_used_, &used, values + got, count - got, &made);
         if (failure) return -1;
         mono_used_ += used;
         got += static_cast<uint32_t>(made);
@@ -290,8 +293,8 @@ int32_t SoundCodecs::read(float* values, uint32_t count) {
 }
 
 void SoundCodecs::close() {
-    if (soxr_) soxr_delete(soxr_);
-    if (file_) sf_close(file_);
+    if (soxr_) LAZY_CALL(soxr_library, soxr_delete)(soxr_);
+    if (file_) LAZY_CALL(sndfile_library, sf_close)(file_);
     soxr_ = nullptr;
     file_ = nullptr;
     mono_.clear();
@@ -308,10 +311,11 @@ bool SoundCodecs::encode(uint8_t container, const int16_t* values, uint32_t coun
     sf.samplerate = static_cast<int>(rate);
     sf.channels = 1;
     sf.format = (container == pc::SOUND_AIFF ? SF_FORMAT_AIFF : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
-    SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &sf, &at);
+    SNDFILE* out = LAZY_CALL(sndfile_library, sf_open_virtual)(&io, SFM_WRITE, &sf, &at);
     if (!out) return false;
-    const bool ok = sf_write_short(out, values, count) == static_cast<sf_count_t>(count);
-    return sf_close(out) == 0 && ok;
+    const bool ok =
+        LAZY_CALL(sndfile_library, sf_write_short)(out, values, count) == static_cast<sf_count_t>(count);
+    return LAZY_CALL(sndfile_library, sf_close)(out) == 0 && ok;
 }
 
 }  // namespace host

@@ -32,6 +32,10 @@ EgaGraphicsController::EgaGraphicsController(Machine& machine)
     PortBus& ports = machine_.ports();
     ports.on_write(GC_INDEX, [this](uint8_t v) { select(v); });
     ports.on_write(GC_DATA, [this](uint8_t v) { write(v); });
+    ports.on_write_word(GC_INDEX, [this](uint16_t v) {
+        select(static_cast<uint8_t>(v));
+        write(static_cast<uint8_t>(v >> 8));
+    });
     // NOTE: the EGA's registers are write-only; the VGA reads them back.
     if (machine_.config().adapter != Adapter::Vga) return;
     ports.on_read(GC_INDEX, [this] { return static_cast<uint8_t>(index_ & 0x0F); });

@@ -18,6 +18,10 @@ EgaSequencer::EgaSequencer(Machine& machine) : machine_(machine), ports_(has_ega
     PortBus& ports = machine_.ports();
     ports.on_write(SEQ_INDEX, [this](uint8_t v) { select(v); });
     ports.on_write(SEQ_DATA, [this](uint8_t v) { write(v); });
+    ports.on_write_word(SEQ_INDEX, [this](uint16_t v) {
+        select(static_cast<uint8_t>(v));
+        write(static_cast<uint8_t>(v >> 8));
+    });
     // NOTE: the EGA's registers are write-only; the VGA reads them back.
     if (machine_.config().adapter != Adapter::Vga) return;
     ports.on_read(SEQ_INDEX, [this] { return static_cast<uint8_t>(index_ & 0x07); });

@@ -37,9 +37,13 @@ class PortBus {
   public:
     using Reader = PortHandler<uint8_t>;
     using Writer = PortHandler<void, uint8_t>;
+    using WordWriter = PortHandler<void, uint16_t>;
 
     void on_read(uint16_t port, Reader r) { handlers(port).read = std::move(r); }
     void on_write(uint16_t port, Writer w) { handlers(port).write = std::move(w); }
+    // A card that takes a word at `port` as its two byte writes (the low byte at `port`, the high
+    // at the next) in one call: an index register and the data register after it.
+    void on_write_word(uint16_t port, WordWriter w) { handlers(port).write_word = std::move(w); }
     void release(uint16_t port) {
         if (slots_[port]) handlers_[slots_[port] - 1] = {};
     }
@@ -52,11 +56,19 @@ class PortBus {
         const uint16_t slot = slots_[port];
         if (slot && handlers_[slot - 1].write) handlers_[slot - 1].write(v);
     }
+    // OUT DX, AX: the bus splits the word into a byte at the port and a byte at the next.
+    void out_word(uint16_t port, uint16_t v) const {
+        const uint16_t slot = slots_[port];
+        if (slot && handlers_[slot - 1].write_word) return handlers_[slot - 1].write_word(v);
+        out(port, static_cast<uint8_t>(v));
+        out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(v >> 8));
+    }
 
   private:
     struct Handlers {
         Reader read;
         Writer write;
+        WordWriter write_word;
     };
     static constexpr size_t PORTS = 0x10000;
 

@@ -227,6 +227,10 @@ TEST(GraphicsController, AWordWriteSetsTheIndexThenItsRegister) {
     EXPECT_EQ(t.machine.graphics_controller().bit_mask(), 0x5A);
     EXPECT_EQ(t.machine.sequencer().map_mask(), 0x03);
     EXPECT_EQ(pc::port_in(pc::GC_INDEX), 0x08);
+    // A card without a word path of its own takes the two bytes one after the other: the
+    // interrupt controller's OCW3, then its mask register.
+    pc::port_out_word(0x20, 0x5A0A);
+    EXPECT_EQ(pc::port_in(0x21), 0x5A);
 }
 
 TEST(VideoMemory, SegmentsReachTheMemoryTheAdapterHas) {

@@ -39,8 +39,7 @@ void port_out(uint16_t port, uint8_t value) {
 
 void port_out_word(uint16_t port, uint16_t value) {
     Machine& m = platform_call();
-    m.ports().out(port, static_cast<uint8_t>(value));
-    m.ports().out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    m.ports().out_word(port, value);
 }
 
 }  // namespace pc

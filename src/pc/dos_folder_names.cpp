@@ -212,22 +212,25 @@ const FolderNames* FolderCache::kept(const std::filesystem::path& folder) {
 // An 8.3 name is the host name of the first of its case forms the folder holds.
 std::optional<std::string> FolderCache::host_name_of(const std::filesystem::path& folder,
                                                      const std::string& dos_name) {
-    if (!kept(folder)) {
+    const FolderNames* known = kept(folder);
+    if (!known) {
         const std::optional<std::vector<std::string>> forms = case_forms(dos_name);
         if (forms && !worth_listing(folder, forms->size())) {
             const auto held = std::find_if(forms->begin(), forms->end(),
                                            [&](const std::string& f) { return listable(folder / f); });
             return held != forms->end() ? std::optional<std::string>(*held) : std::nullopt;
         }
+        known = &names(folder);
     }
-    return copy_of(names(folder).host_name_of(dos_name));
+    return copy_of(known->host_name_of(dos_name));
 }
 
 // A host name that is 8.3 shows as it is unless a case form before it holds the name.
 std::optional<std::string> FolderCache::dos_name_of(const std::filesystem::path& folder,
                                                     const std::string& host_name) {
     const std::string dos = upper_case(host_name);
-    if (pc::dos_name_of(host_name) == dos && !kept(folder)) {
+    const FolderNames* known = kept(folder);
+    if (!known && pc::dos_name_of(host_name) == dos) {
         const std::optional<std::vector<std::string>> forms = case_forms(dos);
         if (forms && !worth_listing(folder, forms->size())) {
             const auto own = std::find(forms->begin(), forms->end(), host_name);
@@ -236,7 +239,7 @@ std::optional<std::string> FolderCache::dos_name_of(const std::filesystem::path&
                 return dos;
         }
     }
-    return copy_of(names(folder).dos_name_of(host_name));
+    return copy_of((known ? *known : names(folder)).dos_name_of(host_name));
 }
 
 // The watch goes on before the listing: a change made meanwhile is in both, and applies as a no-op.

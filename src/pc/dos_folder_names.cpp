@@ -47,18 +47,13 @@ constexpr uint32_t CAME = IN_CREATE | IN_MOVED_TO, WENT = IN_DELETE | IN_MOVED_F
 
 // Case forms of a name are looked for one by one while they are this few.
 constexpr uint32_t MAX_CASE_FORMS = 64;
-// A name of this many case forms or more (four letters: a sample's "X.WAV", a save's temporary
-// names) is looked up by listing its folder when the folder's entries take no more room than
-// SMALL_FOLDER_BYTES (a few hundred names): one read of them costs less than the look-ups for
-// forms it does not hold, made again at each of a run's look-ups. A folder passed through for a
-// short name ("TMP") is still looked through, and not watched.
-constexpr size_t LISTED_FORMS = 16;
+// A small folder (its entries in no more room than this: a few hundred names) is listed again when
+// it changes rather than watched, and is listed for a name of LISTED_FORMS case forms or more (four
+// letters: a sample's "X.WAV", a save's temporary names): one read of it costs less than the
+// look-ups for forms it does not hold, made again at each of a run's look-ups. A folder passed
+// through for a short name ("TMP") is still looked through.
 constexpr off_t SMALL_FOLDER_BYTES = 16384;
-
-bool worth_listing(const std::filesystem::path& folder, size_t forms) {
-    struct stat st {};
-    return forms >= LISTED_FORMS && ::stat(folder.c_str(), &st) == 0 && st.st_size <= SMALL_FOLDER_BYTES;
-}
+constexpr size_t LISTED_FORMS = 16;
 
 // An alias's base ends in a tilde and its number.
 bool may_be_alias(std::string_view dos_name) {
@@ -188,6 +183,14 @@ bool FolderCache::current(const Kept& kept, const Stamp& stamp) const {
     return kept.settled && kept.stamp == stamp;
 }
 
+bool FolderCache::Stamp::small() const {
+    return size <= SMALL_FOLDER_BYTES;
+}
+
+bool FolderCache::worth_listing(const std::filesystem::path& folder, size_t forms) {
+    return forms >= LISTED_FORMS && Stamp::of(folder).small();
+}
+
 FolderCache::Stamp FolderCache::Stamp::of(const std::filesystem::path& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return {};
@@ -248,7 +251,7 @@ void FolderCache::list(const std::string& folder, Kept& kept, const Stamp& stamp
         std::erase_if(watched_, [&](const auto& w) { return w.first == kept.watch && w.second == folder; });
         unwatch(kept);
     }
-    if (kept.watch < 0 && stamp.inode != 0 && stamp.size > SMALL_FOLDER_BYTES && events() >= 0) {
+    if (kept.watch < 0 && stamp.inode != 0 && !stamp.small() && events() >= 0) {
         kept.watch = ::inotify_add_watch(events_, folder.c_str(), WATCHED);
         if (kept.watch >= 0) watched_.emplace(kept.watch, folder);
     }
@@ -260,8 +263,9 @@ void FolderCache::list(const std::string& folder, Kept& kept, const Stamp& stamp
     kept.names = list_folder_names(folder);
 }
 
-// Made for the first watch: ending a watch makes the process's exit wait 10-15 ms for the kernel,
-// more than listing a small folder again costs.
+// Made for the first watch: a process that ended a watch waits at its exit for the kernel to let
+// it go (0.3 ms on a quiet machine, up to 15 ms on a busy one), more than listing a small folder
+// again costs.
 int FolderCache::events() {
     if (events_ == NOT_MADE) events_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     return events_;

@@ -6,9 +6,10 @@
 // adds, removes or renames is in the watch's events before the call that made the change returns,
 // and the next look-up applies it to the kept names; a change that would move another name's alias
 // lists the folder again. A smaller folder, and one where no watch can be had, is listed again when
-// its change time, modification time or inode differ from those it had when listed. The file system stamps a
-// change with its coarse clock, so such a listing begun in the same clock step as the folder's last change
-// could miss a second change in that step: it is taken again at the next look-up.
+// its change time, modification time or inode differ from those it had when listed. The file
+// system stamps a change with its coarse clock, so such a listing begun in the same clock step as
+// the folder's last change could miss a second change in that step: it is taken again at the next
+// look-up.
 #pragma once
 
 #include <sys/stat.h>
@@ -71,8 +72,10 @@ class FolderCache {
         dev_t device = 0;
         ino_t inode = 0;
         timespec changed{}, modified{};
-        off_t size = 0;  // of its entries: a small folder is not watched
+        off_t size = 0;  // of its entries
         bool operator==(const Stamp& o) const;
+        // Listed again when it changes rather than watched.
+        bool small() const;
         // The folder as it stands now; all zeros when it cannot be looked at.
         static Stamp of(const std::filesystem::path& folder);
     };
@@ -91,6 +94,8 @@ class FolderCache {
     void unwatch(Kept& kept);
     void apply(const std::string& folder, Kept& kept, uint32_t mask, const std::string& name);
     int events();
+    // Whether a name of `forms` case forms is looked up by listing the folder.
+    static bool worth_listing(const std::filesystem::path& folder, size_t forms);
 
     std::unordered_map<std::string, Kept> folders_;
     std::unordered_multimap<int, std::string> watched_;  // two paths may lead to one folder

@@ -13,9 +13,6 @@ namespace {
 
 constexpr uint32_t EGA64_PLANE_BYTES = 0x4000;
 
-// The four planes side by side, plane p in bits 8p to 8p + 7: the adapter acts on all four at once.
-using PlaneWord = uint32_t;
-
 // For each colour 0-15, each plane's byte all ones where the colour has that plane's bit.
 constexpr std::array<PlaneWord, 16> SPREAD = [] {
     std::array<PlaneWord, 16> words{};
@@ -27,10 +24,6 @@ constexpr std::array<PlaneWord, 16> SPREAD = [] {
 
 constexpr PlaneWord every_plane(uint8_t byte) {
     return byte * PlaneWord{0x01010101};
-}
-
-constexpr uint8_t plane_byte(PlaneWord w, int p) {
-    return static_cast<uint8_t>(w >> (8 * p));
 }
 
 PlaneWord combine(GcFunction f, PlaneWord data, PlaneWord latch) {

@@ -13,6 +13,13 @@ namespace pc {
 constexpr uint32_t PLANE_BYTES = 0x10000;
 constexpr int PLANE_COUNT = 4;
 
+// The four planes side by side, plane p in bits 8p to 8p + 7: the adapter acts on all four at once.
+using PlaneWord = uint32_t;
+
+constexpr uint8_t plane_byte(PlaneWord w, int p) {
+    return static_cast<uint8_t>(w >> (8 * p));
+}
+
 class PlanarMemory {
   public:
     explicit PlanarMemory(Machine& machine);
@@ -30,7 +37,7 @@ class PlanarMemory {
         written_ = true;
         return planes_.get() + p * PLANE_BYTES;
     }
-    uint8_t latch(int p) const { return static_cast<uint8_t>(latches_ >> (8 * p)); }
+    uint8_t latch(int p) const { return plane_byte(latches_, p); }
     // The colour 0-15 of pixel (x, y) of a mode with `bytes_per_row` bytes a pixel row.
     uint8_t pixel(int x, int y, int bytes_per_row = 80) const;
 
@@ -39,7 +46,7 @@ class PlanarMemory {
     uint32_t address_mask_;  // a 64 KiB card has 16 KiB a plane, seen again and again
     ZeroedArray<uint8_t> planes_ = zeroed_array<uint8_t>(PLANE_COUNT * PLANE_BYTES);
     bool written_ = false;  // since the last clear: a mode set on clean planes touches none
-    uint32_t latches_ = 0;  // plane p's in bits 8p to 8p + 7
+    PlaneWord latches_ = 0;
 };
 
 }  // namespace pc

@@ -264,8 +264,8 @@ void FolderCache::list(const std::string& folder, Kept& kept, const Stamp& stamp
 }
 
 // Made for the first watch: a process that ended a watch waits at its exit for the kernel to let
-// it go (0.3 ms on a quiet machine, up to 15 ms on a busy one), more than listing a small folder
-// again costs.
+// it go (0.2 ms, at times 7, on a quiet machine, 12-15 ms on a busy one), more than listing a small
+// folder again costs.
 int FolderCache::events() {
     if (events_ == NOT_MADE) events_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     return events_;

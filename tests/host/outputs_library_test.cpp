@@ -30,11 +30,12 @@ TEST(OutputsLibrary, TheProgramNeedsNoWindowOrSoundOutputLibrary) {
         EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
 }
 
-// The catalogue's SQLite, the shell's terminal, ALSA and PNG are opened at their first call: the
-// program needs none at its start, and a convert loads none of them while it runs. (The library,
-// the shell, --list-midi and the screenshots are run through the program by their own tests.)
+// The catalogue's SQLite, the shell's terminal, ALSA, PNG and the sound file library are opened at
+// their first call: the program needs none at its start, and a convert of a plain WAV loads none
+// of them while it runs, only the resampler. (The library, the shell, --list-midi, the screenshots
+// and the other sound files are run through the program by their own tests.)
 TEST(LazyLibraries, AConvertNeitherNeedsNorLoadsTheLibrariesOnlySomePathsUse) {
-    const char* const lazy[] = {"libasound", "libvterm", "libsqlite3", "libpng"};
+    const char* const lazy[] = {"libasound", "libvterm", "libsqlite3", "libpng", "libsndfile"};
     const std::string needed = ldd_of_the_program();
     for (const char* library : lazy) EXPECT_EQ(needed.find(library), std::string::npos) << library;
 
@@ -46,7 +47,7 @@ TEST(LazyLibraries, AConvertNeitherNeedsNorLoadsTheLibrariesOnlySomePathsUse) {
     ASSERT_EQ(convert.wait(std::chrono::seconds(60)), 0);
     EXPECT_TRUE(dir.exists("a.612"));
     const std::string loaded = dir.read("loader.txt");
-    ASSERT_NE(loaded.find("libsndfile"), std::string::npos) << "the loader told what it loaded:\n" << loaded;
+    ASSERT_NE(loaded.find("libsoxr"), std::string::npos) << "the loader told what it loaded:\n" << loaded;
     for (const char* library : lazy) EXPECT_EQ(loaded.find(library), std::string::npos) << library;
 }
 

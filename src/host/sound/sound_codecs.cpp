@@ -129,10 +129,12 @@ bool SoundCodecs::open(const std::string& host_path, uint32_t rate, pc::SoundFil
     close();
     facts_ = {};
     SF_INFO sf{};
-    file_ = LAZY_CALL(sndfile_library, sf_open)(host_path.c_str(), SFM_READ, &sf);
-    if (!file_) {
-        error = plain_error(LAZY_CALL(sndfile_library, sf_error)(nullptr));
-        return false;
+    if (!plain_.open(host_path, sf)) {
+        file_ = LAZY_CALL(sndfile_library, sf_open)(host_path.c_str(), SFM_READ, &sf);
+        if (!file_) {
+            error = plain_error(LAZY_CALL(sndfile_library, sf_error)(nullptr));
+            return false;
+        }
     }
     if (sf.samplerate <= 0) {
         error = "the file gives no sample rate";
@@ -163,7 +165,7 @@ bool SoundCodecs::open(const std::string& host_path, uint32_t rate, pc::SoundFil
     }
     facts_.opened = true;
     facts_.info = info;
-    if (header_longer_than_file(file_)) {
+    if (file_ && header_longer_than_file(file_)) {
         facts_.broke_off = true;
         facts_.frames_found = facts_.source_frames;
     }
@@ -183,7 +185,7 @@ bool SoundCodecs::take_part(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo&
                 (sf.channels == 1 ? " channel" : " channels");
         return false;
     }
-    if (start && LAZY_CALL(sndfile_library, sf_seek)(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
+    if (start && !seek_frame(start)) {
         error = "cannot seek in the file";
         return false;
     }
@@ -203,7 +205,7 @@ bool SoundCodecs::take_part(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo&
         // The top of the 12-bit range is one step short of 1 on the positive side.
         constexpr float TOP = 2047.0f / 2048.0f;
         if (peak > 0) factor_ *= TOP / peak;
-        if (LAZY_CALL(sndfile_library, sf_seek)(file_, static_cast<sf_count_t>(start), SEEK_SET) < 0) {
+        if (!seek_frame(start)) {
             error = "cannot seek in the file";
             return false;
         }
@@ -217,8 +219,8 @@ float SoundCodecs::part_peak() {
     float peak = 0;
     std::vector<float> chunk(CHUNK_FRAMES * static_cast<size_t>(channels_));
     for (uint64_t left = left_; left > 0;) {
-        const sf_count_t got = LAZY_CALL(sndfile_library, sf_readf_float)(
-            file_, chunk.data(), static_cast<sf_count_t>(std::min<uint64_t>(left, CHUNK_FRAMES)));
+        const sf_count_t got =
+            read_frames(chunk.data(), static_cast<sf_count_t>(std::min<uint64_t>(left, CHUNK_FRAMES)));
         if (got <= 0) break;
         for (sf_count_t i = 0; i < got; ++i) {
             const float* frame = chunk.data() + i * channels_;
@@ -243,7 +245,7 @@ float SoundCodecs::value_of(const float* frame) {
 void SoundCodecs::fill() {
     frames_.resize(CHUNK_FRAMES * static_cast<size_t>(channels_));
     const auto want = static_cast<sf_count_t>(std::min<uint64_t>(left_, CHUNK_FRAMES));
-    sf_count_t got = want ? LAZY_CALL(sndfile_library, sf_readf_float)(file_, frames_.data(), want) : 0;
+    sf_count_t got = want ? read_frames(frames_.data(), want) : 0;
     // A stream that cannot be decoded further ends there, as a file that breaks off.
     if (got < 0) got = 0;
     mono_.resize(static_cast<size_t>(got));
@@ -275,8 +277,18 @@ int32_t SoundCodecs::resampled(float* values, uint32_t count) {
     return static_cast<int32_t>(got);
 }
 
+sf_count_t SoundCodecs::read_frames(float* frames, sf_count_t count) {
+    if (plain_.is_open()) return plain_.read_frames(frames, count);
+    return LAZY_CALL(sndfile_library, sf_readf_float)(file_, frames, count);
+}
+
+bool SoundCodecs::seek_frame(uint64_t frame) {
+    if (plain_.is_open()) return plain_.seek(frame);
+    return LAZY_CALL(sndfile_library, sf_seek)(file_, static_cast<sf_count_t>(frame), SEEK_SET) >= 0;
+}
+
 int32_t SoundCodecs::read(float* values, uint32_t count) {
-    if (!file_) return -1;
+    if (!file_ && !plain_.is_open()) return -1;
     if (soxr_) return resampled(values, count);
     uint32_t got = 0;
     while (got < count) {
@@ -295,6 +307,7 @@ int32_t SoundCodecs::read(float* values, uint32_t count) {
 void SoundCodecs::close() {
     if (soxr_) LAZY_CALL(soxr_library, soxr_delete)(soxr_);
     if (file_) LAZY_CALL(sndfile_library, sf_close)(file_);
+    plain_.close();
     soxr_ = nullptr;
     file_ = nullptr;
     mono_.clear();

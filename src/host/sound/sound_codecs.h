@@ -1,5 +1,5 @@
-// Today's sound files for the emulated PC's sound file service: libsndfile reads and writes them,
-// libsoxr resamples at its very-high-quality setting.
+// Today's sound files for the emulated PC's sound file service: libsndfile reads and writes them
+// (the plainest WAV is read without it), libsoxr resamples at its very-high-quality setting.
 #pragma once
 
 #include <sndfile.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/sound/import_choice.h"
+#include "host/sound/plain_wav.h"
 #include "pc/backends.h"
 
 namespace host {
@@ -56,8 +57,12 @@ class SoundCodecs final : public pc::SoundFiles {
     // Mono values of the next frames into mono_; none at the end or where the file breaks off.
     void fill();
     int32_t resampled(float* values, uint32_t count);
+    // The open file's next frames, by whichever reader opened it.
+    sf_count_t read_frames(float* frames, sf_count_t count);
+    [[nodiscard]] bool seek_frame(uint64_t frame);
 
-    SNDFILE* file_ = nullptr;
+    PlainWav plain_;
+    SNDFILE* file_ = nullptr;  // when libsndfile opened it
     int channels_ = 0;
     soxr_t soxr_ = nullptr;
     std::vector<float> frames_, mono_;

@@ -1,6 +1,6 @@
 #include "pc/dos_console.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "pc/bios_video.h"
 
@@ -20,7 +20,8 @@ DosConsole::~DosConsole() {
         if (ch != '\r') text += ch;
     if (text.find_first_not_of(" \n") == std::string::npos) return;
     if (text.back() != '\n') text += '\n';
-    std::cout << text << std::flush;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
 
 void DosConsole::write(std::string_view bytes) {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 
 #include "frame/subcommand_entry.h"
@@ -221,11 +220,15 @@ bool write_stdout(Session& s, const std::string& ext) {
     const std::string file = (folder / ("stdout." + ext)).string();
     if (!write_file(s, file)) return false;
     std::ifstream in(file, std::ios::binary);
-    std::cout << in.rdbuf();
-    std::cout.flush();
+    bool written = true;
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        written = written && std::fwrite(block, 1, static_cast<size_t>(in.gcount()), stdout) ==
+                                 static_cast<size_t>(in.gcount());
+    written = std::fflush(stdout) == 0 && written;
     std::error_code ec;
     fs::remove(file, ec);
-    return static_cast<bool>(std::cout);
+    return written;
 }
 
 bool convert_one(Session& s, const std::string& input) {

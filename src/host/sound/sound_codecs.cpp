@@ -41,6 +41,13 @@ float mean_of(const float* frame, int channels) {
     return sum / static_cast<float>(channels);
 }
 
+// The mean of each of `count` frames of N channels: with N known, the compiler takes several frames
+// at a time.
+template <int N>
+void means_of(const float* frames, size_t count, float* values) {
+    for (size_t i = 0; i < count; ++i) values[i] = mean_of(frames + i * N, N);
+}
+
 // libsndfile's reasons in the words of someone who opened a file.
 std::string plain_error(int code) {
     if (code == SF_ERR_UNRECOGNISED_FORMAT) return "not a sound file this program reads";
@@ -214,32 +221,44 @@ bool SoundCodecs::take_part(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo&
 }
 
 float SoundCodecs::part_peak() {
-    const float kept = factor_;
-    factor_ = 1;
     float peak = 0;
-    std::vector<float> chunk(CHUNK_FRAMES * static_cast<size_t>(channels_));
+    std::vector<float> chunk(CHUNK_FRAMES * static_cast<size_t>(channels_)), values(CHUNK_FRAMES);
     for (uint64_t left = left_; left > 0;) {
         const sf_count_t got =
             read_frames(chunk.data(), static_cast<sf_count_t>(std::min<uint64_t>(left, CHUNK_FRAMES)));
         if (got <= 0) break;
+        pick(chunk.data(), static_cast<size_t>(got), values.data());
         for (sf_count_t i = 0; i < got; ++i) {
-            const float* frame = chunk.data() + i * channels_;
-            const float v =
-                std::fabs(choice_.channel ? frame[choice_.channel - 1] : mean_of(frame, channels_));
+            const float v = std::fabs(values[i]);
             if (std::isfinite(v)) peak = std::max(peak, v);
         }
         left -= static_cast<uint64_t>(got);
     }
-    factor_ = kept;
     return peak;
 }
 
-float SoundCodecs::value_of(const float* frame) {
-    const float v = (choice_.channel ? frame[choice_.channel - 1] : mean_of(frame, channels_)) * factor_;
-    if (std::isnan(v)) return 0;
-    if (std::fabs(v) <= 1) return v;
-    ++facts_.clipped;
-    return v > 0 ? 1.0f : -1.0f;
+void SoundCodecs::pick(const float* frames, size_t count, float* values) const {
+    const auto width = static_cast<size_t>(channels_);
+    if (choice_.channel) {
+        for (size_t i = 0; i < count; ++i) values[i] = frames[i * width + choice_.channel - 1];
+    } else if (channels_ == 1) {
+        means_of<1>(frames, count, values);
+    } else if (channels_ == 2) {
+        means_of<2>(frames, count, values);
+    } else {
+        for (size_t i = 0; i < count; ++i) values[i] = mean_of(frames + i * width, channels_);
+    }
+}
+
+void SoundCodecs::level(float* values, size_t count) {
+    const float factor = factor_;
+    uint64_t clipped = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const float v = values[i] * factor;
+        clipped += std::fabs(v) > 1.0f;
+        values[i] = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+    }
+    facts_.clipped += clipped;
 }
 
 void SoundCodecs::fill() {
@@ -249,8 +268,8 @@ void SoundCodecs::fill() {
     // A stream that cannot be decoded further ends there, as a file that breaks off.
     if (got < 0) got = 0;
     mono_.resize(static_cast<size_t>(got));
-    for (size_t i = 0; i < mono_.size(); ++i)
-        mono_[i] = value_of(frames_.data() + i * static_cast<size_t>(channels_));
+    pick(frames_.data(), mono_.size(), mono_.data());
+    level(mono_.data(), mono_.size());
     left_ -= static_cast<uint64_t>(got);
     mono_used_ = 0;
     ended_ = got == 0;

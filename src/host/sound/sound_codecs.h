@@ -52,8 +52,11 @@ class SoundCodecs final : public pc::SoundFiles {
     bool take_part(const SF_INFO& sf, uint32_t rate, pc::SoundFileInfo& info, std::string& error);
     // The largest magnitude of the taken part's values, before any gain.
     float part_peak();
-    // One frame's value: its channel or the mean, with the gain, NaN silent, clipped to full scale.
-    float value_of(const float* frame);
+    // The chosen channel of each of `count` frames, or the mean of their channels.
+    void pick(const float* frames, size_t count, float* values) const;
+    // The gain on each value, NaN silent, clipped to full scale and counted: with no branch, so
+    // that the compiler takes several values at a time.
+    void level(float* values, size_t count);
     // Mono values of the next frames into mono_; none at the end or where the file breaks off.
     void fill();
     int32_t resampled(float* values, uint32_t count);

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "host/sound/plain_wav.h"
+#include "support/plain_wav_alike.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -64,41 +66,6 @@ std::string noise(size_t bytes) {
     return s;
 }
 
-struct Read {
-    SF_INFO info{};
-    std::vector<float> values;
-};
-
-// The whole file read in odd chunks, then again from frame `from` on.
-template <class Open, class ReadFrames, class Seek>
-Read read_all(Open open, ReadFrames read_frames, Seek seek, sf_count_t from) {
-    Read r;
-    if (!open(r.info)) return r;
-    std::vector<float> chunk(999 * static_cast<size_t>(r.info.channels));
-    for (bool again = false;; again = true) {
-        for (sf_count_t got; (got = read_frames(chunk.data(), 999)) > 0;)
-            r.values.insert(r.values.end(), chunk.begin(), chunk.begin() + got * r.info.channels);
-        if (again || !seek(from)) break;
-    }
-    return r;
-}
-
-Read by_libsndfile(const std::string& path, sf_count_t from) {
-    SNDFILE* file = nullptr;
-    Read r = read_all([&](SF_INFO& info) { return (file = sf_open(path.c_str(), SFM_READ, &info)) != nullptr; },
-                      [&](float* f, sf_count_t n) { return sf_readf_float(file, f, n); },
-                      [&](sf_count_t at) { return sf_seek(file, at, SEEK_SET) == at; }, from);
-    if (file) sf_close(file);
-    return r;
-}
-
-Read by_plain_reader(const std::string& path, sf_count_t from) {
-    host::PlainWav wav;
-    return read_all([&](SF_INFO& info) { return wav.open(path, info); },
-                    [&](float* f, sf_count_t n) { return wav.read_frames(f, n); },
-                    [&](sf_count_t at) { return wav.seek(static_cast<uint64_t>(at)); }, from);
-}
-
 struct SameCase {
     const char* what;
     Shape shape;
@@ -115,26 +82,32 @@ TEST(PlainWav, ReadsWhatItTakesValueForValueAsLibsndfileDoes) {
         {"16-bit stereo", {1, 2, 48000, 16}, ""},
         {"24-bit mono, an extended format chunk", {1, 1, 96000, 24, 18}, ""},
         {"32-bit, three channels", {1, 3, 32000, 32}, ""},
-        {"16-bit after a list and a fact chunk", {1, 2, 44100, 16}, chunk("LIST", std::string("INFOISFT\4\0\0\0abc\0", 16)) +
-                                                                        chunk("fact", std::string(4, '\1'))},
+        {"16-bit after a junk chunk", {1, 2, 44100, 16}, chunk("JUNK", "xy")},
     };
     for (const SameCase& c : cases) {
         const size_t frame_bytes = c.shape.channels * c.shape.bits / 8;
         const std::string path = dir.str() + "/same.wav";
-        // Sound data, then a chunk after it that neither reads.
-        dir.write("same.wav", riff(format_chunk(c.shape) + c.before_data +
-                                    chunk("data", noise(5000 * frame_bytes)) + chunk("JUNK", "xy")));
-        const Read wanted = by_libsndfile(path, 1234);
-        const Read got = by_plain_reader(path, 1234);
-        ASSERT_EQ(wanted.info.frames, 5000) << c.what;
-        EXPECT_EQ(got.info.frames, wanted.info.frames) << c.what;
-        EXPECT_EQ(got.info.samplerate, wanted.info.samplerate) << c.what;
-        EXPECT_EQ(got.info.channels, wanted.info.channels) << c.what;
-        EXPECT_EQ(got.info.format, wanted.info.format) << c.what;
-        ASSERT_EQ(got.values.size(), wanted.values.size()) << c.what;
-        EXPECT_EQ(std::memcmp(got.values.data(), wanted.values.data(), got.values.size() * sizeof(float)), 0)
-            << c.what;
+        dir.write("same.wav", riff(format_chunk(c.shape) + c.before_data + chunk("data", noise(5000 * frame_bytes))));
+        host::PlainWav wav;
+        SF_INFO info{};
+        EXPECT_TRUE(wav.open(path, info)) << c.what << ": taken";
+        EXPECT_EQ(info.frames, 5000) << c.what;
+        EXPECT_EQ(test::plain_reader_differs(path, 1234), "") << c.what;
     }
+}
+
+// What the fuzzer kept goes through again: each file is left to libsndfile or read alike.
+TEST(PlainWav, EveryKeptFuzzInputIsLeftOrReadAlike) {
+    int fed = 0;
+    for (const char* kind : {"corpus", "regressions"}) {
+        const std::filesystem::path dir = std::filesystem::path(KORVANTA_SOURCE_DIR) / "fuzz" / kind / "plain_wav";
+        if (!std::filesystem::is_directory(dir)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            EXPECT_EQ(test::plain_reader_differs(entry.path().string(), 7), "") << entry.path();
+            ++fed;
+        }
+    }
+    EXPECT_GT(fed, 0);
 }
 
 struct LeftCase {
@@ -162,6 +135,9 @@ TEST(PlainWav, LeavesEveryOtherFileToLibsndfile) {
         {"an odd chunk before the data", riff(fmt + chunk("LIST", "odd") + '\0' + chunk("data", frames))},
         {"an odd chunk with no pad byte", riff(fmt + chunk("LIST", "odd") + chunk("data", frames))},
         {"two format chunks", riff(fmt + fmt + chunk("data", frames))},
+        {"a chunk libsndfile reads into", riff(fmt + chunk("LIST", std::string("INFOISFT\4\0\0\0abc\0", 16)) + chunk("data", frames))},
+        {"a chunk after the data", riff(fmt + chunk("data", frames) + chunk("LIST", "xy"))},
+        {"a second data chunk", riff(fmt + chunk("data", frames) + chunk("data", frames))},
         {"RIFF of another kind", "RIFF" + std::string(4, '\0') + "AVI " + fmt + chunk("data", frames)},
         {"AIFF", "FORM" + std::string(4, '\0') + "AIFF"},
         {"a short file", "RIFF"},

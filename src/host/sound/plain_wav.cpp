@@ -17,6 +17,10 @@ constexpr uint16_t WAVE_FORMAT_PCM = 1;
 constexpr size_t FORMAT_BYTES = 16;  // the PCM "fmt " chunk: tag, channels, rate, byte rate, align, bits
 constexpr int MOST_CHANNELS = 8;     // more, and libsndfile reads the file
 constexpr int MOST_CHUNKS = 64;      // before "data"; a file of a great many is libsndfile's
+// The one chunk besides "fmt " that libsndfile passes over before the data, whatever it holds, as
+// this reader does (it walks into a "LIST" and reads a "fact" whatever its length, so that a
+// damaged one moves where it finds the data).
+constexpr char PASSED_OVER[] = "JUNK";
 
 uint16_t le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -95,8 +99,9 @@ bool PlainWav::open(const std::string& path, SF_INFO& info) {
         at += 8;
         if (std::memcmp(chunk, "data", 4) == 0) {
             const uint64_t frame_bytes = static_cast<uint64_t>(format.channels) * format.sample_bytes;
-            // A short, empty or ragged data chunk is libsndfile's to tell about.
-            if (!have_format || size == 0 || at + size > file_bytes || size % frame_bytes != 0) break;
+            // A short, empty or ragged data chunk is libsndfile's to tell about; so is anything after
+            // it, which libsndfile reads on (a second data chunk is the one it takes).
+            if (!have_format || size == 0 || at + size != file_bytes || size % frame_bytes != 0) break;
             fd_ = fd;
             channels_ = format.channels;
             sample_bytes_ = format.sample_bytes;
@@ -120,6 +125,8 @@ bool PlainWav::open(const std::string& path, SF_INFO& info) {
                 !plain_format(f, format))
                 break;
             have_format = true;
+        } else if (std::memcmp(chunk, PASSED_OVER, 4) != 0) {
+            break;
         }
         at += size;
     }

@@ -1,7 +1,8 @@
-// The plainest WAV (integer PCM of 8, 16, 24 or 32 bits, a "fmt " chunk and then the whole of its
-// "data" chunk), read here: libsndfile and the seven codec libraries it brings take longer to load
-// than such a file takes to read. Every other file, a WAV that breaks off included, is left to
-// libsndfile; what this reader gives is what libsndfile gives for the same file, value for value.
+// The plainest WAV (integer PCM of 8, 16, 24 or 32 bits: a "fmt " chunk, perhaps a "JUNK", then
+// its "data" to the file's end), read here: libsndfile and the seven codec
+// libraries it brings take longer to load than such a file takes to read. Every other file, a WAV
+// that breaks off or goes on after its data included, is left to libsndfile; what this reader
+// gives is what libsndfile gives for the same file, value for value.
 #pragma once
 
 #include <sndfile.h>

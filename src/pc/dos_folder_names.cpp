@@ -187,8 +187,8 @@ bool FolderCache::Stamp::small() const {
     return size <= SMALL_FOLDER_BYTES;
 }
 
-bool FolderCache::worth_listing(const std::filesystem::path& folder, size_t forms) {
-    return forms >= LISTED_FORMS && Stamp::of(folder).small();
+bool FolderCache::worth_listing(const Stamp& stamp, size_t forms) {
+    return forms >= LISTED_FORMS && stamp.small();
 }
 
 FolderCache::Stamp FolderCache::Stamp::of(const std::filesystem::path& folder) {
@@ -197,33 +197,40 @@ FolderCache::Stamp FolderCache::Stamp::of(const std::filesystem::path& folder) {
     return {st.st_dev, st.st_ino, st.st_ctim, st.st_mtim, st.st_size};
 }
 
-const FolderNames& FolderCache::names(const std::filesystem::path& folder) {
+FolderCache::Stamp FolderCache::looked_at(const std::filesystem::path& folder) {
     take_events();
-    const Stamp stamp = Stamp::of(folder);
+    return Stamp::of(folder);
+}
+
+const FolderNames& FolderCache::names(const std::filesystem::path& folder) {
+    return names(folder, looked_at(folder));
+}
+
+const FolderNames& FolderCache::names(const std::filesystem::path& folder, const Stamp& stamp) {
     const auto [at, made] = folders_.try_emplace(folder.string());
     if (made || !current(at->second, stamp)) list(at->first, at->second, stamp);
     return at->second.names;
 }
 
-const FolderNames* FolderCache::kept(const std::filesystem::path& folder) {
-    take_events();
+const FolderNames* FolderCache::kept(const std::filesystem::path& folder, const Stamp& stamp) {
     const auto at = folders_.find(folder.string());
     if (at == folders_.end()) return nullptr;
-    return current(at->second, Stamp::of(folder)) ? &at->second.names : nullptr;
+    return current(at->second, stamp) ? &at->second.names : nullptr;
 }
 
 // An 8.3 name is the host name of the first of its case forms the folder holds.
 std::optional<std::string> FolderCache::host_name_of(const std::filesystem::path& folder,
                                                      const std::string& dos_name) {
-    const FolderNames* known = kept(folder);
+    const Stamp stamp = looked_at(folder);
+    const FolderNames* known = kept(folder, stamp);
     if (!known) {
         const std::optional<std::vector<std::string>> forms = case_forms(dos_name);
-        if (forms && !worth_listing(folder, forms->size())) {
+        if (forms && !worth_listing(stamp, forms->size())) {
             const auto held = std::find_if(forms->begin(), forms->end(),
                                            [&](const std::string& f) { return listable(folder / f); });
             return held != forms->end() ? std::optional<std::string>(*held) : std::nullopt;
         }
-        known = &names(folder);
+        known = &names(folder, stamp);
     }
     return copy_of(known->host_name_of(dos_name));
 }
@@ -232,17 +239,18 @@ std::optional<std::string> FolderCache::host_name_of(const std::filesystem::path
 std::optional<std::string> FolderCache::dos_name_of(const std::filesystem::path& folder,
                                                     const std::string& host_name) {
     const std::string dos = upper_case(host_name);
-    const FolderNames* known = kept(folder);
+    const Stamp stamp = looked_at(folder);
+    const FolderNames* known = kept(folder, stamp);
     if (!known && pc::dos_name_of(host_name) == dos) {
         const std::optional<std::vector<std::string>> forms = case_forms(dos);
-        if (forms && !worth_listing(folder, forms->size())) {
+        if (forms && !worth_listing(stamp, forms->size())) {
             const auto own = std::find(forms->begin(), forms->end(), host_name);
             if (!listable(folder / host_name)) return std::nullopt;
             if (std::none_of(forms->begin(), own, [&](const std::string& f) { return listable(folder / f); }))
                 return dos;
         }
     }
-    return copy_of((known ? *known : names(folder)).dos_name_of(host_name));
+    return copy_of((known ? *known : names(folder, stamp)).dos_name_of(host_name));
 }
 
 // The watch goes on before the listing: a change made meanwhile is in both, and applies as a no-op.

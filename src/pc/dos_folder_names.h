@@ -87,15 +87,19 @@ class FolderCache {
         FolderNames names;
     };
     bool current(const Kept& kept, const Stamp& stamp) const;
-    // The kept names if they are current, else null.
-    const FolderNames* kept(const std::filesystem::path& folder);
+    // With the folder's events taken and `stamp` read after them: the kept names if they are
+    // current, else null; or the names, listed again unless current.
+    const FolderNames* kept(const std::filesystem::path& folder, const Stamp& stamp);
+    const FolderNames& names(const std::filesystem::path& folder, const Stamp& stamp);
+    // The events taken, then the folder's stamp.
+    Stamp looked_at(const std::filesystem::path& folder);
     void list(const std::string& folder, Kept& kept, const Stamp& stamp);
     void take_events();
     void unwatch(Kept& kept);
     void apply(const std::string& folder, Kept& kept, uint32_t mask, const std::string& name);
     int events();
     // Whether a name of `forms` case forms is looked up by listing the folder.
-    static bool worth_listing(const std::filesystem::path& folder, size_t forms);
+    static bool worth_listing(const Stamp& stamp, size_t forms);
 
     std::unordered_map<std::string, Kept> folders_;
     std::unordered_multimap<int, std::string> watched_;  // two paths may lead to one folder

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "frame/subcommand_entry.h"
@@ -220,15 +221,12 @@ bool write_stdout(Session& s, const std::string& ext) {
     const std::string file = (folder / ("stdout." + ext)).string();
     if (!write_file(s, file)) return false;
     std::ifstream in(file, std::ios::binary);
-    bool written = true;
-    char block[65536];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        written = written && std::fwrite(block, 1, static_cast<size_t>(in.gcount()), stdout) ==
-                                 static_cast<size_t>(in.gcount());
-    written = std::fflush(stdout) == 0 && written;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    const bool flushed = std::fflush(stdout) == 0;
     std::error_code ec;
     fs::remove(file, ec);
-    return written;
+    return whole && flushed;
 }
 
 bool convert_one(Session& s, const std::string& input) {

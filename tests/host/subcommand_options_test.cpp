@@ -345,6 +345,12 @@ TEST_F(SubcommandOptions, ADashIsStandardInputAndOutputInAPipe) {
     EXPECT_NE(err().find("Samples read:             32256"), std::string::npos) << err();
     EXPECT_NE(err().find("Length (seconds):      1.008000"), std::string::npos) << err();
     EXPECT_EQ(files(), std::vector<std::string>{"x.612"}) << "no file of its own left behind";
+    // Standard output that takes nothing (a full disk) fails the convert, and says so.
+    test::ChildProcess full({KORVANTA_BINARY, "convert", "x.612", "-o", "-", "--to", "wav"}, {}, "/dev/full",
+                            path("err.txt"));
+    ASSERT_EQ(full.wait(60s), 1);
+    EXPECT_EQ(err(), "korvanta: -: standard output could not be written: No space left on device\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"x.612"});
 }
 
 // Standard input that holds nothing is told so; one that never ends is stopped by Ctrl-C like any

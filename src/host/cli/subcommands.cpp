@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -224,9 +226,12 @@ bool write_stdout(Session& s, const std::string& ext) {
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
     const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
     std::error_code ec;
     fs::remove(file, ec);
-    return whole && flushed;
+    if (whole && flushed) return true;
+    fail(STANDARD_STREAM, std::string("standard output could not be written: ") + std::strerror(reason));
+    return false;
 }
 
 bool convert_one(Session& s, const std::string& input) {
